@@ -1,0 +1,37 @@
+// DOS files: binary reading for the music file, text writing for the application file.
+#pragma once
+#include <stdint.h>
+#include "platform/compiler.h"
+
+struct PlatformFile;
+
+enum FileSeekOrigin { kSeekFromStart, kSeekFromCurrent };
+
+// Opens an existing file for reading in binary mode; null when it cannot be opened.
+PlatformFile* FileOpenRead(const char* path);
+
+// Moves the read position; false when the seek failed.
+bool FileSeek(PlatformFile* file, int32_t offset, FileSeekOrigin origin);
+
+// Reads up to count bytes; answers the number of bytes actually read (0 at the end or on an error).
+uint16_t FileRead(PlatformFile* file, void* buffer, uint16_t count);
+
+// Creates (or truncates) a file for writing in text mode: each "\n" written becomes the
+// platform's line end. On the host the file is readable and writable by its owner only,
+// since the files this program writes hold private answers. Null on failure.
+PlatformFile* FileCreateText(const char* path);
+
+// fprintf to a file opened by FileCreateText; false unless everything was written.
+bool FilePrintf(PlatformFile* file, const char* format, ...) PLATFORM_PRINTF_FORMAT(2, 3);
+
+// Closes a file of either kind; false when the data could not be written out.
+bool FileClose(PlatformFile* file);
+
+// Renames a file, replacing an existing file of the new name in one step.
+bool FileRename(const char* from, const char* to);
+
+// Removes a file; false when there was none or it could not be removed.
+bool FileRemove(const char* path);
+
+// A short text for the reason of the last failed file operation ("disk full", ...).
+const char* FileLastErrorText();

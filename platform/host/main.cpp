@@ -1,0 +1,6 @@
+#include "title/title_screen.h"
+
+int main()
+{
+    return TitleScreenMain();
+}
