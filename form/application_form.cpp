@@ -1,0 +1,3 @@
+#include "form/application_form.h"
+
+void RunApplicationForm() {}

@@ -1,0 +1,18 @@
+// The two ways the virtual PC is presented. Each runs the program's entry on the machine
+// and answers the process's exit status.
+#pragma once
+#include <string>
+
+using ProgramEntry = int (*)();
+
+struct HeadlessOptions {
+    std::string script;  // empty: no script
+    std::string wav;     // empty: no capture
+};
+int RunHeadless(const HeadlessOptions& options, ProgramEntry entry);
+
+struct WindowOptions {
+    bool fullscreen = false;
+    int scale = 0;  // window size in multiples of 320 x 240; 0: 960 x 720 or what fits
+};
+int RunWindow(const WindowOptions& options, ProgramEntry entry);

@@ -1,0 +1,4 @@
+#include "sound/music.h"
+
+void StartMusic(Song*) {}
+void FinishMusic(Song*) {}
