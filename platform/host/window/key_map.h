@@ -1,0 +1,9 @@
+// The PC keyboard as the window's keys give it: US layout, in the codes the console delivers.
+#pragma once
+#include <SDL_keyboard.h>
+#include <stdint.h>
+
+// The key value the BIOS buffer receives for a key pressed with these modifiers (SDL_Keymod
+// bits, Caps Lock and Num Lock included): a character code, or 256 + the PC scan code for a
+// key that the console reports as 0 followed by its scan code. 0: the key gives nothing.
+uint16_t ConsoleKeyFor(SDL_Scancode scancode, uint16_t modifiers);

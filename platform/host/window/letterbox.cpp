@@ -1,0 +1,41 @@
+#include "platform/host/window/letterbox.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kStartingScale = 3;
+
+// The largest 4:3 size inside width x height: a whole multiple of 320 x 240 when one fits.
+WindowSize FitFourThree(int width, int height)
+{
+    const int scale = std::min(width / kPictureWidth, height / kPictureHeight);
+    if (scale >= 1) {
+        return {scale * kPictureWidth, scale * kPictureHeight};
+    }
+    if (width * 3 <= height * 4) {
+        return {width, width * 3 / 4};
+    }
+    return {height * 4 / 3, height};
+}
+
+}  // namespace
+
+SDL_Rect LetterboxRect(int outputWidth, int outputHeight)
+{
+    if (outputWidth <= 0 || outputHeight <= 0) {
+        return {0, 0, 0, 0};
+    }
+    const WindowSize picture = FitFourThree(outputWidth, outputHeight);
+    return {(outputWidth - picture.width) / 2, (outputHeight - picture.height) / 2,
+            picture.width, picture.height};
+}
+
+WindowSize StartingWindowSize(int scale, int usableWidth, int usableHeight)
+{
+    if (scale > 0) {
+        return {scale * kPictureWidth, scale * kPictureHeight};
+    }
+    return FitFourThree(std::min(usableWidth, kStartingScale * kPictureWidth),
+                        std::min(usableHeight, kStartingScale * kPictureHeight));
+}

@@ -1,0 +1,69 @@
+#include "platform/host/window/letterbox.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LetterboxCase {
+    int outputWidth, outputHeight;
+    SDL_Rect expected;
+};
+
+class LetterboxRectTest : public testing::TestWithParam<LetterboxCase> {};
+
+TEST_P(LetterboxRectTest, PlacesTheFourThreePicture)
+{
+    const LetterboxCase& c = GetParam();
+    const SDL_Rect rect = LetterboxRect(c.outputWidth, c.outputHeight);
+    EXPECT_EQ(rect.x, c.expected.x);
+    EXPECT_EQ(rect.y, c.expected.y);
+    EXPECT_EQ(rect.w, c.expected.w);
+    EXPECT_EQ(rect.h, c.expected.h);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, LetterboxRectTest,
+    testing::Values(
+        // exact multiples fill the output
+        LetterboxCase{320, 240, {0, 0, 320, 240}}, LetterboxCase{960, 720, {0, 0, 960, 720}},
+        // a little larger: the same whole multiple, centred
+        LetterboxCase{1000, 750, {20, 15, 960, 720}},
+        // wide and tall outputs: bars at the sides or at the top and bottom
+        LetterboxCase{1920, 1080, {320, 60, 1280, 960}},
+        LetterboxCase{800, 1200, {80, 360, 640, 480}},
+        // just short of the next multiple stays at the smaller one
+        LetterboxCase{1279, 960, {159, 120, 960, 720}},
+        // smaller than one multiple: the largest 4:3 that fits
+        LetterboxCase{300, 240, {0, 7, 300, 225}}, LetterboxCase{320, 100, {93, 0, 133, 100}},
+        // nothing to draw into
+        LetterboxCase{0, 720, {0, 0, 0, 0}}, LetterboxCase{960, -1, {0, 0, 0, 0}}));
+
+struct StartCase {
+    int scale, usableWidth, usableHeight;
+    int width, height;
+};
+
+class StartingWindowSizeTest : public testing::TestWithParam<StartCase> {};
+
+TEST_P(StartingWindowSizeTest, SizesTheWindow)
+{
+    const StartCase& c = GetParam();
+    const WindowSize size = StartingWindowSize(c.scale, c.usableWidth, c.usableHeight);
+    EXPECT_EQ(size.width, c.width);
+    EXPECT_EQ(size.height, c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, StartingWindowSizeTest,
+    testing::Values(
+        // the usual start on a display with room
+        StartCase{0, 1920, 1050, 960, 720},
+        // a small display gets the largest multiple that fits
+        StartCase{0, 1024, 600, 640, 480},
+        // smaller than 320 x 240: the largest 4:3 that fits
+        StartCase{0, 300, 200, 266, 200},
+        // an asked scale stands, even beyond the display
+        StartCase{1, 1920, 1050, 320, 240}, StartCase{4, 1920, 1050, 1280, 960},
+        StartCase{5, 1024, 600, 1600, 1200}));
+
+}  // namespace
