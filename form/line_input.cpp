@@ -1,0 +1,47 @@
+#include "form/line_input.h"
+
+#include "platform/console.h"
+
+enum {
+    kBackspace = 8,
+    kEnter = 13,
+    kFirstLineCharacter = ' ',
+    kLastLineCharacter = 'z',
+    kExtendedKeyBase = 256,
+};
+
+uint16_t ReadKey()
+{
+    while (!ConsoleKeyWaiting()) {
+    }
+    const uint8_t code = ConsoleReadCode();
+    if (code != 0) {
+        return code;
+    }
+    return static_cast<uint16_t>(kExtendedKeyBase + ConsoleReadCode());
+}
+
+uint16_t ReadLine(const char* prompt, char* buffer, uint16_t capacity)
+{
+    buffer[0] = '\0';
+    ConsolePrintf("%s", prompt);
+    uint16_t length = 0;
+    for (;;) {
+        const uint16_t key = ReadKey();
+        if (key >= kFirstLineCharacter && key <= kLastLineCharacter) {
+            // A full line takes no more characters, and like any other ignored key
+            // they are not echoed.
+            if (length + 1 < capacity) {
+                buffer[length++] = static_cast<char>(key);
+                ConsolePrintf("%c", key);
+            }
+        } else if (key == kEnter) {
+            buffer[length] = '\0';
+            ConsolePrintf("\n");
+            return length;
+        } else if (key == kBackspace && length > 0) {
+            --length;
+            ConsolePrintf("%c %c", kBackspace, kBackspace);
+        }
+    }
+}
