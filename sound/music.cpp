@@ -1,4 +1,46 @@
 #include "sound/music.h"
 
-void StartMusic(Song*) {}
-void FinishMusic(Song*) {}
+#include "platform/delay.h"
+#include "platform/process.h"
+#include "sound/music_file.h"
+#include "sound/sound_kit.h"
+#include "sound/timer_service.h"
+
+enum { kMusicTimerRate = 70, kFadeStepMilliseconds = 5, kFullMusicVolume = 255 };
+
+// When the program ends any other way while the music plays (the window closed, Ctrl+C, a
+// signal), the timer, the clock and the card are still given back as FinishMusic would.
+static void GiveBackTimerAndCard()
+{
+    TimerRemove();
+    RestoreClockFromRtc();
+    KitStopDevice();
+}
+
+void StartMusic(Song* song)
+{
+    KitSetupVoices(song->header.channelCount, song->header.masterVolume);
+    KitPlaySong(song);
+    AddExitCleanup(GiveBackTimerAndCard);
+    TimerInstall();
+    TimerSetRate(kMusicTimerRate);
+    TimerSetCallback(KitPoll);
+    for (uint16_t volume = 0; volume <= kFullMusicVolume; ++volume) {
+        KitSetMusicVolume(volume);
+        DelayMilliseconds(kFadeStepMilliseconds);
+    }
+}
+
+void FinishMusic(Song* song)
+{
+    for (int16_t volume = kFullMusicVolume; volume >= 0; --volume) {
+        KitSetMusicVolume(uint16_t(volume));
+        DelayMilliseconds(kFadeStepMilliseconds);
+    }
+    KitStopSong();
+    FreeSong(song);
+    TimerRemove();
+    RestoreClockFromRtc();
+    KitStopDevice();
+    RemoveExitCleanup(GiveBackTimerAndCard);
+}
