@@ -7,6 +7,9 @@ writes DIR/builtin_picture.cpp and DIR/builtin_font.cpp (DIR defaults to the rep
 assets/), and with --preview, PNG views of the logo, the font and a whole screen."""
 import argparse
 import os
+import sys
+
+sys.dont_write_bytecode = True      # keep the source tree clean when the tests run the tool
 
 import glyphs
 import logo
