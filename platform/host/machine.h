@@ -3,8 +3,10 @@
 // (text mode 3, the standard DAC, the BIOS timer routine on vector 08h, the timer at its
 // standard count, an empty keyboard buffer, the DOS clock from the start time).
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,16 +24,30 @@ struct MachineConfig {
     LocalTime startTime;
     // Whether a Sound Blaster Pro answers at port 0x220 (no audio device: it does not).
     bool soundCard = true;
+    // Whether PortLog keeps every access (a long run in a window may turn it off).
+    bool logPorts = true;
+    // Whether console output also goes to the host's standard output as it is printed.
+    bool echoConsole = true;
 };
 
 void ResetMachine(const MachineConfig& config = {});
+// The host's local time now, for MachineConfig::startTime.
+LocalTime HostLocalTime();
 
 // --- time -------------------------------------------------------------------------------
 // Nanoseconds since the reset, on the machine's own clock.
 uint64_t NowNanoseconds();
 // Runs action in the main flow when the machine's time reaches atNanoseconds (inside a
-// delay or a key wait, between two timer ticks that are due in order).
+// delay or a key wait, between two timer ticks that are due in order). Virtual time: an
+// action due at the same moment as a tick runs after the tick; actions due together run in
+// the order they were scheduled; one scheduled in the past runs at the next chance.
 void ScheduleAt(uint64_t atNanoseconds, std::function<void()> action);
+// Virtual time: what happens when the program waits for a key and nothing more is
+// scheduled. The default reports it on standard error and ends the process with status 3,
+// so that a test that forgot a key fails at once instead of hanging.
+void SetStallHandler(std::function<void()> handler);
+// The timer channel 0's programmed rate in ticks a second.
+double TimerRate();
 
 // --- ports --------------------------------------------------------------------------------
 struct PortAccess {
@@ -48,13 +64,16 @@ void ClearPortLog();
 uint8_t VideoMode();
 const uint8_t* DisplayMemory();                 // mode 19: 64,000 bytes
 const uint8_t* TextCells();                     // mode 3: 80 x 25 character/attribute pairs
+struct TextCursor { int row, column; };
+TextCursor TextCursorPosition();
 struct DacEntry { uint8_t r, g, b; };           // 6-bit intensities
 DacEntry DacColour(int index);
 uint8_t DacPixelMask();
 
 // --- keyboard and console ---------------------------------------------------------------------
 // One key into the BIOS buffer: a character code, or 256 + scan code for an extended key.
-void PushKey(uint16_t keyValue);
+// False when the buffer is full (or the value is no key), and the key is dropped.
+bool PushKey(uint16_t keyValue);
 // Everything the program printed to the console since the last clear.
 const std::string& ConsoleTranscript();
 void ClearConsoleTranscript();
@@ -68,6 +87,8 @@ uint32_t LiveBlocks();
 // --- files --------------------------------------------------------------------------------
 // Text writes fail as on a full disk once this many more bytes have been written; -1: never.
 void FailFileWritesAfter(int64_t bytes);
+// FileCreateText fails as in a directory the program may not write to (true) or works (false).
+void FailFileCreation(bool fail);
 
 // --- environment ------------------------------------------------------------------------------
 // Overrides the host's environment as the program sees it.
@@ -79,9 +100,33 @@ uint32_t BiosTicks();                           // ticks since midnight, 1,573,0
 LocalTime DosNow();                             // DOS date and time of day from the BIOS count
 // The real-time clock's registers are set from this time and run on from it.
 void SetRealTimeClock(const LocalTime& time);
+LocalTime RealTimeClockTime();
 
 // --- sound ---------------------------------------------------------------------------------
 // Frames the card has played since the reset (interleaved left, right), in virtual time.
+// The whole run: silence before the card starts and while it is stopped, at the rate of its
+// first start (22050 when it never started). Virtual time only.
 const std::vector<int16_t>& PlayedSound();
+uint32_t PlayedSoundRate();
+// Real time: the audio device takes the next frameCount frames (interleaved left, right),
+// which moves the card's play position on; silence while the card is stopped.
+void PullSound(int16_t* frames, uint32_t frameCount);
+
+// --- the program's end ----------------------------------------------------------------------
+// Asks the program to end with this status (any thread). The main flow acts on it at its
+// next platform call: the program's cleanups run, latest first, then the process ends, or
+// the program's thread when StartProgram runs it.
+void RequestExit(int status);
+bool ExitRequested();
+// Ctrl+C and SIGTERM request an exit with status 130.
+void ExitOnSignals();
+// Runs just before the process ends on an exit request (write the capture, restore the
+// terminal); the process then ends with the status.
+void SetExitHandler(std::function<void(int status)> handler);
+// Real time: runs entry on a thread of its own, the machine's processor, and answers at once.
+void StartProgram(int (*entry)());
+// The program's status once it has returned or ended on an exit request; nullopt while it
+// still runs after waiting up to timeout.
+std::optional<int> WaitForProgramEnd(std::chrono::milliseconds timeout);
 
 }  // namespace host

@@ -1,0 +1,25 @@
+#include "platform/delay.h"
+
+#include "platform/host/machine_state.h"
+
+namespace host {
+void DelayRealTime(Machine& machine, uint16_t ms);
+}
+
+void DelayMilliseconds(uint16_t ms)
+{
+    host::CheckExitRequest();
+    host::Machine& machine = host::TheMachine();
+    if (machine.config.time == host::TimeKind::kReal) {
+        host::DelayRealTime(machine, ms);
+    } else {
+        uint64_t target;
+        {
+            std::lock_guard guard(machine.lock);
+            ++machine.timeMoves;
+            target = machine.virtualNow + static_cast<uint64_t>(ms) * 1'000'000;
+        }
+        host::AdvanceTo(target);
+    }
+    host::CheckExitRequest();
+}

@@ -1,0 +1,118 @@
+// The virtual PC's state: its chips, memory and clocks in one record, private to the host
+// platform. The platform functions and the frontends' hooks reach it through TheMachine().
+//
+// Locking: `lock` guards the record against the real-time timer thread and the frontend's
+// threads. It is held only for short reads and writes, never while calling out to the
+// program (interrupt routines, scheduled actions), so those can call the platform freely.
+// In real time the interrupt flag is `interruptLock`: the timer thread holds it while a
+// routine runs, and the main flow holds it from DisableInterrupts to EnableInterrupts.
+#pragma once
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/host/bios_clock.h"
+#include "platform/host/dac.h"
+#include "platform/host/interrupt_controller.h"
+#include "platform/host/interval_timer.h"
+#include "platform/host/keyboard_buffer.h"
+#include "platform/host/machine.h"
+#include "platform/host/real_time_clock.h"
+#include "platform/host/sound_card.h"
+#include "platform/host/text_console.h"
+#include "platform/interrupts.h"
+
+namespace host {
+
+struct ScheduledAction {
+    uint64_t atNanoseconds;
+    uint64_t order;  // actions due at the same time run in the order they were scheduled
+    std::function<void()> action;
+};
+
+struct Machine {
+    MachineConfig config;
+    std::mutex lock;
+
+    // Time.
+    uint64_t virtualNow = 0;
+    std::chrono::steady_clock::time_point realStart;
+    std::optional<uint64_t> lastDelayDeadline;  // real time: where the last delay ended
+    std::vector<ScheduledAction> actions;       // a heap, earliest first
+    uint64_t nextActionOrder = 0;
+    uint64_t timeMoves = 0;                    // delays and key-wait jumps so far
+    std::optional<uint64_t> emptyKeyTestAfter;  // timeMoves at the last key test that found none
+
+    // Chips.
+    Dac dac;
+    IntervalTimer timer;
+    InterruptController pic;
+    RealTimeClock rtc;
+    BiosClock bios;
+    KeyboardBuffer keyboard;
+    TextConsole console;
+    SoundCard sound;
+    uint8_t videoMode = 3;
+    uint8_t frameBuffer[64000] = {};
+    InterruptRoutine vectors[256] = {};
+
+    // The processor's interrupt flag, as the main flow set it.
+    bool interruptsDisabled = false;
+    std::mutex interruptLock;
+    std::condition_variable timerWake;  // real time: the timer was reprogrammed or acknowledged
+    std::condition_variable keyWake;    // real time: a key arrived or an exit was requested
+    std::thread timerThread;
+    bool stopTimerThread = false;
+
+    // Inspection.
+    std::vector<PortAccess> portLog;
+    std::string transcript;
+
+    // Memory and files.
+    uint32_t allocationsUntilFailure = 0;  // 0: none fails
+    uint32_t liveBlocks = 0;
+    int64_t fileWriteBudget = -1;
+    bool failFileCreate = false;
+
+    // Environment overrides: a value, or nullopt for a variable taken away.
+    std::map<std::string, std::optional<std::string>> environment;
+    std::map<std::string, std::string> environmentValues;  // stable storage for lookups
+
+    std::function<void()> stallHandler;
+};
+
+Machine& TheMachine();
+
+// Nanoseconds on the machine's clock; call with `lock` held or from the main flow.
+uint64_t MachineNow(const Machine& machine);
+
+// Virtual time: moves the clock to target, delivering every timer tick and running every
+// scheduled action that falls due on the way, each at its own time. Main flow only.
+void AdvanceTo(uint64_t targetNanoseconds);
+
+// Hands a waiting IRQ 0 to its routine when the flag and the controller allow it.
+// Virtual time, main flow only.
+void DeliverPendingInterrupts();
+
+// Whether the calling code runs inside an interrupt routine.
+bool InInterruptRoutine();
+
+// The program waits for a key and none is there: in virtual time, the clock jumps to the
+// next scheduled action (or the stall handler runs); in real time, the wait sleeps a little.
+void WaitForKeyStep();
+
+// Acts on a pending exit request: the cleanups, then the end of the process (or of the
+// program's thread). Called on entry to every platform function of the main flow.
+void CheckExitRequest();
+
+// Notes a port access in the log; `lock` must be held.
+void LogPort(Machine& machine, uint16_t port, uint8_t value, bool write);
+
+}  // namespace host

@@ -1,0 +1,147 @@
+// The program's end from outside: a request (the window closed, a signal, the headless
+// time limit) is acted on at the main flow's next platform call, which runs the program's
+// cleanups, latest first, and then ends the process, or the program's thread when the
+// window runs the program on one.
+#include "platform/process.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "platform/host/machine_state.h"
+
+namespace {
+
+ExitCleanup cleanups[kMaxExitCleanups];
+int cleanupCount = 0;
+
+std::atomic<int> requestedStatus{-1};
+bool exiting = false;
+std::function<void(int)> exitHandler;
+
+// The program's own thread, when the window runs it on one.
+thread_local bool onProgramThread = false;
+std::mutex programMutex;
+std::condition_variable programEnded;
+std::optional<int> programStatus;
+
+void FinishProgram(int status)
+{
+    {
+        std::lock_guard guard(programMutex);
+        programStatus = status;
+    }
+    programEnded.notify_all();
+}
+
+void OnSignal(int)
+{
+    requestedStatus.store(130, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+bool AddExitCleanup(ExitCleanup cleanup)
+{
+    if (cleanupCount == kMaxExitCleanups)
+        return false;
+    cleanups[cleanupCount++] = cleanup;
+    return true;
+}
+
+void RemoveExitCleanup(ExitCleanup cleanup)
+{
+    for (int i = 0; i < cleanupCount; ++i) {
+        if (cleanups[i] == cleanup) {
+            for (int j = i + 1; j < cleanupCount; ++j)
+                cleanups[j - 1] = cleanups[j];
+            --cleanupCount;
+            return;
+        }
+    }
+}
+
+namespace host {
+
+bool ExitRequested()
+{
+    return requestedStatus.load(std::memory_order_relaxed) >= 0;
+}
+
+void RequestExit(int status)
+{
+    requestedStatus.store(status, std::memory_order_relaxed);
+    TheMachine().keyWake.notify_all();
+}
+
+void SetExitHandler(std::function<void(int status)> handler)
+{
+    exitHandler = std::move(handler);
+}
+
+void ExitOnSignals()
+{
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+}
+
+void ReleaseInterruptFlag();
+
+void CheckExitRequest()
+{
+    if (!ExitRequested() || exiting || InInterruptRoutine())
+        return;
+    exiting = true;
+    const int status = requestedStatus.load(std::memory_order_relaxed);
+    while (cleanupCount > 0)
+        cleanups[--cleanupCount]();
+    ReleaseInterruptFlag();
+    std::fflush(nullptr);
+    if (onProgramThread) {
+        FinishProgram(status);
+        // The thread has nothing left to run; the frontend ends the process.
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+    if (exitHandler)
+        exitHandler(status);
+    std::exit(status);
+}
+
+void StartProgram(int (*entry)())
+{
+    {
+        std::lock_guard guard(programMutex);
+        programStatus.reset();
+    }
+    std::thread([entry] {
+        onProgramThread = true;
+        const int status = entry();
+        std::fflush(nullptr);
+        FinishProgram(status);
+    }).detach();
+}
+
+std::optional<int> WaitForProgramEnd(std::chrono::milliseconds timeout)
+{
+    std::unique_lock guard(programMutex);
+    programEnded.wait_for(guard, timeout, [] { return programStatus.has_value(); });
+    return programStatus;
+}
+
+}  // namespace host
+
+namespace host {
+
+void ResetExitState()
+{
+    cleanupCount = 0;
+    requestedStatus.store(-1, std::memory_order_relaxed);
+    exiting = false;
+}
+
+}  // namespace host

@@ -1,0 +1,105 @@
+// The real clock: the timer interrupt comes on a thread of its own at the programmed rate,
+// and delays and key waits sleep.
+#include <chrono>
+
+#include "platform/host/machine_state.h"
+
+namespace host {
+
+void RunAsInterruptRoutine(InterruptRoutine routine);
+
+static std::chrono::steady_clock::time_point RealTimeAt(const Machine& machine,
+                                                        uint64_t nanoseconds)
+{
+    return machine.realStart + std::chrono::nanoseconds(nanoseconds);
+}
+
+// Takes the interrupt flag's lock, which the main flow holds while interrupts are
+// disabled, so that a routine never runs between a CLI and its STI.
+static void DeliverTick(Machine& machine)
+{
+    std::lock_guard flag(machine.interruptLock);
+    InterruptRoutine routine = nullptr;
+    {
+        std::lock_guard guard(machine.lock);
+        if (machine.stopTimerThread || !InterruptControllerReady(machine.pic))
+            return;
+        InterruptControllerAcknowledge(machine.pic);
+        routine = machine.vectors[kTimerVector];
+    }
+    if (routine != nullptr)
+        RunAsInterruptRoutine(routine);
+}
+
+static void TimerThread(Machine* machinePointer)
+{
+    Machine& machine = *machinePointer;
+    std::unique_lock guard(machine.lock);
+    while (!machine.stopTimerThread) {
+        if (!InterruptControllerReady(machine.pic)) {
+            const uint64_t next = IntervalTimerNextTick(machine.timer);
+            if (next == UINT64_MAX) {
+                machine.timerWake.wait(guard);
+                continue;
+            }
+            if (next > MachineNow(machine)) {
+                machine.timerWake.wait_until(guard, RealTimeAt(machine, next));
+                continue;
+            }
+            IntervalTimerTakeTick(machine.timer);
+            InterruptControllerRequest(machine.pic);
+            if (!InterruptControllerReady(machine.pic))
+                continue;  // in service or masked: the request waits for the controller
+        }
+        guard.unlock();
+        DeliverTick(machine);
+        guard.lock();
+    }
+}
+
+void StartTimerThread(Machine& machine)
+{
+    machine.timerThread = std::thread(TimerThread, &machine);
+}
+
+void StopTimerThread(Machine& machine)
+{
+    if (!machine.timerThread.joinable())
+        return;
+    {
+        std::lock_guard guard(machine.lock);
+        machine.stopTimerThread = true;
+    }
+    machine.timerWake.notify_all();
+    machine.timerThread.join();
+}
+
+// Each delay ends at an absolute deadline: when the program comes back for the next delay
+// within a millisecond of the last one's end, the next deadline counts from that end, so
+// the time the thread oversleeps does not add up over a long sweep of short delays.
+void DelayRealTime(Machine& machine, uint16_t ms)
+{
+    constexpr uint64_t kCarryOver = 1'000'000;
+    std::unique_lock guard(machine.lock);
+    const uint64_t now = MachineNow(machine);
+    uint64_t start = now;
+    if (machine.lastDelayDeadline && now >= *machine.lastDelayDeadline &&
+        now - *machine.lastDelayDeadline < kCarryOver)
+        start = *machine.lastDelayDeadline;
+    const uint64_t deadline = start + static_cast<uint64_t>(ms) * 1'000'000;
+    machine.lastDelayDeadline = deadline;
+    ++machine.timeMoves;
+    machine.keyWake.wait_until(guard, RealTimeAt(machine, deadline),
+                               [] { return ExitRequested(); });
+}
+
+void WaitRealTimeForKey(Machine& machine)
+{
+    std::unique_lock guard(machine.lock);
+    ++machine.timeMoves;
+    machine.keyWake.wait_for(guard, std::chrono::milliseconds(1), [&machine] {
+        return !KeyboardBufferEmpty(machine.keyboard) || ExitRequested();
+    });
+}
+
+}  // namespace host
