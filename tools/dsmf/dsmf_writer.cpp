@@ -1,0 +1,240 @@
+#include "tools/dsmf/dsmf_writer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kSongHeaderSize = 192;
+constexpr size_t kInstrumentHeaderSize = 64;
+constexpr uint32_t kClockRate = 3579364; // period x rate of note 49 at its own rate
+
+enum EventFlags : uint8_t {
+    kHasNote = 0x80,
+    kHasInstrument = 0x40,
+    kHasVolume = 0x20,
+    kHasEffect = 0x10
+};
+enum StoredFlags : uint16_t { kStoredLooped = 1, kStoredSigned = 2 };
+
+void Put16(std::vector<uint8_t>& out, size_t at, uint32_t value)
+{
+    out[at] = static_cast<uint8_t>(value);
+    out[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void Put32(std::vector<uint8_t>& out, size_t at, uint32_t value)
+{
+    Put16(out, at, value & 0xFFFF);
+    Put16(out, at + 2, value >> 16);
+}
+
+void PutName(std::vector<uint8_t>& out, size_t at, const std::string& name, size_t room)
+{
+    // The room keeps a closing NUL, so a reader may take the name as a C string.
+    std::memcpy(&out[at], name.data(), std::min(name.size(), room - 1));
+}
+
+void AppendChunk(std::vector<uint8_t>& file, const char id[4], const std::vector<uint8_t>& payload)
+{
+    size_t at = file.size();
+    file.resize(at + 8);
+    std::memcpy(&file[at], id, 4);
+    Put32(file, at + 4, static_cast<uint32_t>(payload.size()));
+    file.insert(file.end(), payload.begin(), payload.end());
+}
+
+std::vector<uint8_t> SongPayload(const DsmfSong& song)
+{
+    std::vector<uint8_t> header(kSongHeaderSize, 0);
+    PutName(header, 0, song.name, 36);
+    Put16(header, 36, static_cast<uint32_t>(song.orderList.size()));
+    Put16(header, 42, song.channelCount);
+    header[45] = song.masterVolume;
+    header[46] = song.initialSpeed;
+    header[47] = song.initialTempo;
+    std::memcpy(&header[48], song.channelPan.data(), kDsmfChannels);
+    std::memcpy(&header[64], song.orderList.data(), song.orderList.size());
+    return header;
+}
+
+std::vector<uint8_t> InstrumentPayload(const DsmfInstrument& instrument)
+{
+    std::vector<uint8_t> payload(kInstrumentHeaderSize, 0);
+    PutName(payload, 0, instrument.name, 13);
+    Put16(payload, 13, kStoredSigned | (instrument.loop ? kStoredLooped : 0));
+    payload[15] = instrument.volume;
+    Put32(payload, 16, static_cast<uint32_t>(instrument.samples.size()));
+    if (instrument.loop) {
+        Put32(payload, 20, instrument.loop->start);
+        Put32(payload, 24, instrument.loop->end);
+    }
+    Put16(payload, 32, instrument.rate);
+    Put16(payload, 34, kClockRate / instrument.rate);
+    const auto* data = reinterpret_cast<const uint8_t*>(instrument.samples.data());
+    payload.insert(payload.end(), data, data + instrument.samples.size());
+    return payload;
+}
+
+std::string Describe(const char* format, int a, int b = 0, int c = 0)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, format, a, b, c);
+    return text;
+}
+
+std::string CheckInstrument(const DsmfInstrument& instrument, int number)
+{
+    if (instrument.volume > kDsmfMaxVolume)
+        return Describe("instrument %d: volume %d is above 64", number, instrument.volume);
+    if (instrument.rate == 0)
+        return Describe("instrument %d: rate 0", number);
+    if (instrument.samples.size() > kDsmfMaxSampleLength)
+        return Describe("instrument %d: %d sample bytes, at most 65534 fit", number,
+                        static_cast<int>(instrument.samples.size()));
+    if (instrument.loop && (instrument.loop->start >= instrument.loop->end ||
+                            instrument.loop->end > instrument.samples.size()))
+        return Describe("instrument %d: loop %d to %d does not lie inside the sample", number,
+                        static_cast<int>(instrument.loop->start),
+                        static_cast<int>(instrument.loop->end));
+    return {};
+}
+
+std::string CheckEvent(const DsmfSong& song, const DsmfEvent& event, int channel)
+{
+    if (event.Empty())
+        return {};
+    if (channel >= song.channelCount)
+        return Describe("channel %d is used, but the song has %d channels", channel,
+                        song.channelCount);
+    if (event.note > kDsmfMaxNote)
+        return Describe("channel %d: note %d is above 96", channel, event.note);
+    if (event.instrument > song.instruments.size())
+        return Describe("channel %d: instrument %d does not exist", channel, event.instrument);
+    if (event.volume && *event.volume > kDsmfMaxVolume)
+        return Describe("channel %d: volume %d is above 64", channel, *event.volume);
+    if (event.effect && event.effect->command > 15)
+        return Describe("channel %d: command %d is above 15", channel, event.effect->command);
+    return {};
+}
+
+std::string CheckPattern(const DsmfSong& song, const DsmfPattern& pattern, int number)
+{
+    for (int row = 0; row < kDsmfRows; ++row) {
+        for (int channel = 0; channel < kDsmfChannels; ++channel) {
+            std::string problem = CheckEvent(song, pattern.rows[row][channel], channel);
+            if (!problem.empty())
+                return Describe("pattern %d, row %d: ", number, row) + problem;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+std::string CheckDsmfSong(const DsmfSong& song)
+{
+    if (song.channelCount < 1 || song.channelCount > kDsmfChannels)
+        return Describe("%d channels; a song has 1 to 16", song.channelCount);
+    if (song.initialSpeed == 0)
+        return "the initial speed is 0";
+    if (song.initialTempo == 0)
+        return "the initial tempo is 0";
+    if (song.orderList.empty() || song.orderList.size() > kDsmfMaxOrders)
+        return Describe("%d order entries; a song has 1 to 128",
+                        static_cast<int>(song.orderList.size()));
+    if (song.instruments.size() > kDsmfMaxInstruments)
+        return Describe("%d instruments; a song has at most 100",
+                        static_cast<int>(song.instruments.size()));
+    if (song.patterns.size() > kDsmfMaxPatterns)
+        return Describe("%d patterns; a song has at most 128",
+                        static_cast<int>(song.patterns.size()));
+    bool plays = false;
+    for (size_t position = 0; position < song.orderList.size(); ++position) {
+        uint8_t entry = song.orderList[position];
+        if (entry >= 128)
+            continue;
+        if (entry >= song.patterns.size())
+            return Describe("order position %d names pattern %d, which does not exist",
+                            static_cast<int>(position), entry);
+        plays = true;
+    }
+    if (!plays)
+        return "no order entry names a pattern";
+    for (size_t i = 0; i < song.instruments.size(); ++i) {
+        std::string problem = CheckInstrument(song.instruments[i], static_cast<int>(i) + 1);
+        if (!problem.empty())
+            return problem;
+    }
+    for (size_t i = 0; i < song.patterns.size(); ++i) {
+        std::string problem = CheckPattern(song, song.patterns[i], static_cast<int>(i));
+        if (!problem.empty())
+            return problem;
+    }
+    return {};
+}
+
+std::vector<uint8_t> PackPattern(const DsmfPattern& pattern)
+{
+    std::vector<uint8_t> payload(2, 0);
+    for (const DsmfRow& row : pattern.rows) {
+        for (int channel = 0; channel < kDsmfChannels; ++channel) {
+            const DsmfEvent& event = row[channel];
+            if (event.Empty())
+                continue;
+            uint8_t flags = static_cast<uint8_t>(channel);
+            flags |= event.note ? kHasNote : 0;
+            flags |= event.instrument ? kHasInstrument : 0;
+            flags |= event.volume ? kHasVolume : 0;
+            flags |= event.effect ? kHasEffect : 0;
+            payload.push_back(flags);
+            if (event.note)
+                payload.push_back(event.note);
+            if (event.instrument)
+                payload.push_back(event.instrument);
+            if (event.volume)
+                payload.push_back(*event.volume);
+            if (event.effect) {
+                payload.push_back(event.effect->command);
+                payload.push_back(event.effect->parameter);
+            }
+        }
+        payload.push_back(0);
+    }
+    Put16(payload, 0, static_cast<uint32_t>(payload.size()));
+    return payload;
+}
+
+bool EncodeDsmf(const DsmfSong& song, std::vector<uint8_t>& bytes, std::string& error)
+{
+    error = CheckDsmfSong(song);
+    if (!error.empty())
+        return false;
+    std::vector<uint8_t> file = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'D', 'S', 'M', 'F'};
+    AppendChunk(file, "SONG", SongPayload(song));
+    for (const DsmfInstrument& instrument : song.instruments)
+        AppendChunk(file, "INST", InstrumentPayload(instrument));
+    for (const DsmfPattern& pattern : song.patterns)
+        AppendChunk(file, "PATT", PackPattern(pattern));
+    Put32(file, 4, static_cast<uint32_t>(file.size() - 8));
+    bytes = std::move(file);
+    return true;
+}
+
+bool SaveBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = "cannot create " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    written = std::fclose(file) == 0 && written;
+    if (!written) {
+        error = "cannot write " + path;
+        std::remove(path.c_str());
+    }
+    return written;
+}
