@@ -1,0 +1,169 @@
+// The effects tick by tick: a one-channel song, and the channel's sounding period and volume
+// after each tick of the rows a case looks at.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "song_fixture.h"
+#include "sound/kit_player.h"
+
+using fixture::Event;
+using fixture::RowEvents;
+
+namespace {
+
+struct EffectCase {
+    const char* name;
+    std::vector<RowEvents> rows;
+    int firstTick;  // ticks played before the ones compared (a row is 6 ticks)
+    std::vector<int> periods;
+    std::vector<int> volumes;
+};
+
+// Instrument 1 plays at the standard rate at volume 64, instrument 2 at volume 20, and
+// instrument 3 an octave up (twice the rate). Note 37 has period 856, note 49 period 428.
+Event Note(uint8_t note, int command = -1, uint8_t parameter = 0, int volume = -1)
+{
+    return Event{0, note, 1, volume, command, parameter};
+}
+Event Command(int command, uint8_t parameter) { return Event{0, 0, 0, -1, command, parameter}; }
+
+const EffectCase kCases[] = {
+    {"SlideUp", {{0, {Note(49, 0x1, 4)}}}, 0,
+     {428, 424, 420, 416, 412, 408}, {64, 64, 64, 64, 64, 64}},
+    {"SlideUpStopsAtTheHighestPitch", {{0, {Note(96, 0x1, 0x10)}}}, 0,
+     {28, 28, 28, 28, 28, 28}, {64, 64, 64, 64, 64, 64}},
+    {"SlideDown", {{0, {Note(49, 0x2, 8)}}}, 0,
+     {428, 436, 444, 452, 460, 468}, {64, 64, 64, 64, 64, 64}},
+    {"SlideDownStopsAtTheLowestPitch", {{0, {Note(1, 0x2, 0xFF)}}}, 0,
+     {6848, 6848, 6848, 6848, 6848, 6848}, {64, 64, 64, 64, 64, 64}},
+    // The next row without an event keeps the slid period: the effect has ended.
+    {"EffectEndsWithItsRow", {{0, {Note(49, 0x1, 4)}}}, 6,
+     {408, 408, 408, 408, 408, 408}, {64, 64, 64, 64, 64, 64}},
+    // The note of a tone portamento is its target and does not restart the sound.
+    {"TonePortamentoDown", {{0, {Note(49)}}, {1, {Note(37, 0x3, 100)}}}, 6,
+     {428, 528, 628, 728, 828, 856}, {64, 64, 64, 64, 64, 64}},
+    {"TonePortamentoUp", {{0, {Note(37)}}, {1, {Note(49, 0x3, 200)}}}, 6,
+     {856, 656, 456, 428, 428, 428}, {64, 64, 64, 64, 64, 64}},
+    // Without a parameter the last speed goes on, toward the last note.
+    {"TonePortamentoKeepsSpeedAndTarget",
+     {{0, {Note(49)}}, {1, {Note(37, 0x3, 0x40)}}, {2, {Command(0x3, 0)}}}, 6,
+     {428, 492, 556, 620, 684, 748, 748, 812, 856, 856, 856, 856},
+     {64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64}},
+    {"PortamentoWithVolumeSlide",
+     {{0, {Note(49)}}, {1, {Note(37, 0x3, 0x40)}}, {2, {Command(0x5, 0x02)}}}, 12,
+     {748, 812, 856, 856, 856, 856}, {64, 62, 60, 58, 56, 54}},
+    // Vibrato: the first tick sounds the stored period; the steps walk 0, 4, 8, ...
+    {"Vibrato", {{0, {Note(49, 0x4, 0x48)}}}, 0,
+     {428, 428, 434, 439, 442, 443}, {64, 64, 64, 64, 64, 64}},
+    {"VibratoSecondHalfIsNegative", {{0, {Note(49, 0x4, 0xCF)}}}, 0,
+     {428, 428, 455, 449, 417, 399}, {64, 64, 64, 64, 64, 64}},
+    // 400 keeps speed and depth and the step goes on from 20 where the row left it.
+    {"VibratoKeepsItsValuesAndStep", {{0, {Note(49, 0x4, 0x48)}}, {1, {Command(0x4, 0)}}}, 6,
+     {428, 442, 439, 434, 428, 422}, {64, 64, 64, 64, 64, 64}},
+    {"VibratoWithVolumeSlide", {{0, {Note(49, 0x4, 0x48)}}, {1, {Command(0x6, 0x02)}}}, 6,
+     {428, 442, 439, 434, 428, 422}, {64, 62, 60, 58, 56, 54}},
+    {"Tremolo", {{0, {Note(49, 0x7, 0x48, 32)}}}, 0,
+     {428, 428, 428, 428, 428, 428}, {32, 32, 44, 54, 61, 63}},
+    {"TremoloHeldAtFullVolume", {{0, {Note(49, 0x7, 0x48, 48)}}}, 0,
+     {428, 428, 428, 428, 428, 428}, {48, 48, 60, 64, 64, 64}},
+    {"Arpeggio", {{0, {Note(49, 0x0, 0x47)}}}, 0,
+     {428, 339, 285, 428, 339, 285}, {64, 64, 64, 64, 64, 64}},
+    {"ArpeggioWithoutParameterDoesNothing", {{0, {Note(49, 0x0, 0x00)}}}, 0,
+     {428, 428, 428, 428, 428, 428}, {64, 64, 64, 64, 64, 64}},
+    {"VolumeSlideUp", {{0, {Note(49, 0xA, 0x40, 32)}}}, 0,
+     {428, 428, 428, 428, 428, 428}, {32, 36, 40, 44, 48, 52}},
+    {"VolumeSlideDown", {{0, {Note(49, 0xA, 0x05)}}}, 0,
+     {428, 428, 428, 428, 428, 428}, {64, 59, 54, 49, 44, 39}},
+    {"VolumeSlideUpWinsOverDown", {{0, {Note(49, 0xA, 0x12, 10)}}}, 0,
+     {428, 428, 428, 428, 428, 428}, {10, 11, 12, 13, 14, 15}},
+    {"VolumeSlideHeldAtZero", {{0, {Note(49, 0xA, 0x0F, 20)}}}, 0,
+     {428, 428, 428, 428, 428, 428}, {20, 5, 0, 0, 0, 0}},
+    {"VolumeSlideHeldAtFull", {{0, {Note(49, 0xA, 0xF0, 60)}}}, 0,
+     {428, 428, 428, 428, 428, 428}, {60, 64, 64, 64, 64, 64}},
+    {"SetVolume", {{0, {Note(49, 0xC, 0x20)}}}, 0,
+     {428, 428, 428, 428, 428, 428}, {32, 32, 32, 32, 32, 32}},
+    {"SetVolumeAbove64CountsAs64", {{0, {Note(49, 0xC, 0x50, 10)}}}, 0,
+     {428, 428, 428, 428, 428, 428}, {64, 64, 64, 64, 64, 64}},
+    {"VolumeFieldAbove64CountsAs64", {{0, {Note(49, -1, 0, 99)}}}, 0,
+     {428, 428, 428, 428, 428, 428}, {64, 64, 64, 64, 64, 64}},
+    {"FineSlideUpOnFirstTickOnly", {{0, {Note(49, 0xE, 0x14)}}}, 0,
+     {424, 424, 424, 424, 424, 424}, {64, 64, 64, 64, 64, 64}},
+    {"FineSlideDown", {{0, {Note(49, 0xE, 0x23)}}}, 0,
+     {431, 431, 431, 431, 431, 431}, {64, 64, 64, 64, 64, 64}},
+    {"FineSlideUpStopsAtTheHighestPitch", {{0, {Note(96, 0xE, 0x1F)}}}, 0,
+     {28, 28, 28, 28, 28, 28}, {64, 64, 64, 64, 64, 64}},
+    {"FineVolumeUp", {{0, {Note(49, 0xE, 0xA8, 60)}}}, 0,
+     {428, 428, 428, 428, 428, 428}, {64, 64, 64, 64, 64, 64}},
+    {"FineVolumeDown", {{0, {Note(49, 0xE, 0xB5)}}}, 0,
+     {428, 428, 428, 428, 428, 428}, {59, 59, 59, 59, 59, 59}},
+    {"FineVolumeDownHeldAtZero", {{0, {Note(49, 0xE, 0xBF, 10)}}}, 0,
+     {428, 428, 428, 428, 428, 428}, {0, 0, 0, 0, 0, 0}},
+    {"NoteCutOnTick3", {{0, {Note(49, 0xE, 0xC3)}}}, 0,
+     {428, 428, 428, 428, 428, 428}, {64, 64, 64, 0, 0, 0}},
+    {"NoteCutAtOnce", {{0, {Note(49, 0xE, 0xC0)}}}, 0,
+     {428, 428, 428, 428, 428, 428}, {0, 0, 0, 0, 0, 0}},
+    {"NoteDelay", {{0, {Note(37)}}, {1, {Note(49, 0xE, 0xD2)}}}, 6,
+     {856, 856, 428, 428, 428, 428}, {64, 64, 64, 64, 64, 64}},
+    {"NoteDelayPastTheRowNeverStarts", {{0, {Note(37)}}, {1, {Note(49, 0xE, 0xD9)}}}, 6,
+     {856, 856, 856, 856, 856, 856}, {64, 64, 64, 64, 64, 64}},
+    // Finetune 8 is the rate 7894: 428 x 8363 / 7894; finetune 7 is 8797.
+    {"FinetuneDown", {{0, {Note(49, 0xE, 0x58)}}}, 0,
+     {453, 453, 453, 453, 453, 453}, {64, 64, 64, 64, 64, 64}},
+    {"FinetuneUp", {{0, {Note(49, 0xE, 0x57)}}}, 0,
+     {406, 406, 406, 406, 406, 406}, {64, 64, 64, 64, 64, 64}},
+    {"FinetuneZeroGivesTheInstrumentsRate",
+     {{0, {Note(49, 0xE, 0x57)}}, {1, {Command(0xE, 0x50)}}}, 6,
+     {428, 428, 428, 428, 428, 428}, {64, 64, 64, 64, 64, 64}},
+    {"UnknownExtendedCommandIgnored", {{0, {Note(49, 0xE, 0x37)}}}, 0,
+     {428, 428, 428, 428, 428, 428}, {64, 64, 64, 64, 64, 64}},
+    // An instrument alone sets volume and rate but leaves the sound and its period alone.
+    {"InstrumentWithoutNote", {{0, {Note(49)}}, {1, {Event{0, 0, 2}}}}, 6,
+     {428, 428, 428, 428, 428, 428}, {20, 20, 20, 20, 20, 20}},
+    {"InstrumentRateSetsThePeriod", {{0, {Event{0, 49, 3}}}}, 0,
+     {214, 214, 214, 214, 214, 214}, {64, 64, 64, 64, 64, 64}},
+    {"VolumeFieldOverridesInstrumentVolume", {{0, {Note(49, -1, 0, 40)}}}, 0,
+     {428, 428, 428, 428, 428, 428}, {40, 40, 40, 40, 40, 40}},
+    // The second event for the channel replaces the first whole, its command too.
+    {"LaterEventReplacesEarlier", {{0, {Note(49, 0xC, 0x10), Note(37)}}}, 0,
+     {856, 856, 856, 856, 856, 856}, {64, 64, 64, 64, 64, 64}},
+    // Channel 5 is above the song's four channels: read and ignored.
+    {"EventAboveChannelCountIgnored", {{0, {Event{5, 37, 1, 10}, Note(49)}}}, 0,
+     {428, 428, 428, 428, 428, 428}, {64, 64, 64, 64, 64, 64}},
+    // Speed F03 makes the row three ticks: tick 3 already sounds the next row's note.
+    {"SpeedActsOnItsOwnRow", {{0, {Note(49, 0xF, 0x03)}}, {1, {Note(37)}}}, 0,
+     {428, 428, 428, 856, 856, 856}, {64, 64, 64, 64, 64, 64}},
+};
+
+class PlayerEffects : public testing::TestWithParam<EffectCase> {};
+
+TEST_P(PlayerEffects, PeriodAndVolumeAfterEachTick)
+{
+    const EffectCase& c = GetParam();
+    fixture::SongBuilder builder;
+    const std::vector<int8_t> samples(32, 10);
+    builder.AddInstrument(1, samples, 64, 8363)
+        .AddInstrument(2, samples, 20, 8363)
+        .AddInstrument(3, samples, 64, 16726)
+        .Orders({0})
+        .AddPattern(0, c.rows);
+    KitPlayer player;
+    KitPlayerStart(&player, builder.Get());
+    for (int i = 0; i < c.firstTick; ++i) KitPlayerTick(&player, nullptr, 22050);
+    std::vector<int> periods, volumes;
+    for (size_t i = 0; i < c.periods.size(); ++i) {
+        KitPlayerTick(&player, nullptr, 22050);
+        periods.push_back(player.channels[0].soundPeriod);
+        volumes.push_back(player.channels[0].soundVolume);
+    }
+    EXPECT_EQ(periods, c.periods);
+    EXPECT_EQ(volumes, c.volumes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlayerEffects, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<EffectCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+}  // namespace
