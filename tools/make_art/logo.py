@@ -82,7 +82,7 @@ def logo_colours():
     # Height of the bevel: a rounded shoulder from the edge up to the flat face.
     t = np.minimum(depth / BEVEL, 1.0)
     height = (1.0 - (1.0 - t) * (1.0 - t)) * BEVEL * RELIEF
-    height = _box_blur(height, SCALE // 2)
+    height = _box_blur(_box_blur(height, SCALE), SCALE)   # about a Gaussian: no stair marks
     gy, gx = np.gradient(height * SCALE)
     normal = np.stack([-gx, -gy, np.ones_like(gx)], axis=-1)
     normal = _normalised(normal)
@@ -90,15 +90,15 @@ def logo_colours():
     halfway = _normalised(light + np.array([0.0, 0.0, 1.0]))
     diffuse = np.maximum(_dot(normal, light), 0.0)
     shine = np.maximum(_dot(normal, halfway), 0.0)
-    for _ in range(6):
-        shine = shine * shine          # shine to the 64th power: a tight highlight
+    for _ in range(5):
+        shine = shine * shine          # shine to the 32nd power: a tight highlight
 
     rows = np.arange(HEIGHT * SCALE, dtype=float)[:, None]
     fall = np.clip((rows - top) / (LETTERS_HEIGHT * SCALE), 0.0, 1.0)
     face = np.stack([np.interp(fall, FACE_STOPS, FACE_COLOURS[:, k]) for k in range(3)], axis=-1)
     slope = np.clip(1.0 - t, 0.0, 1.0)[..., None]
     metal = face * (1.0 - slope) + STEEL * slope
-    lit = metal * (0.35 + 0.85 * diffuse[..., None])
+    lit = metal * (0.25 + 1.0 * diffuse[..., None])
     lit = lit + (HIGHLIGHT - lit) * shine[..., None]
 
     rim_fall = np.clip(away / OUTLINE, 0.0, 1.0)[..., None]
