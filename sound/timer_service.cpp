@@ -5,10 +5,12 @@
 
 TimerService TimerServiceState;
 
-// The mode byte and the two bytes of the count, with nothing in between them.
-static void ProgramTimer(uint16_t count)
+// The mode byte and the two bytes of the count, with nothing in between them. The divisor
+// is stored in the same stretch, so that no tick counts with a divisor the timer does not run at.
+static void ProgramTimer(uint16_t count, uint16_t divisor)
 {
     DisableInterrupts();
+    TimerServiceState.divisor = divisor;
     PortOut(kTimerCommandPort, kTimerModeSquareWave);
     PortOut(kTimerChannel0Port, uint8_t(count & 0xFF));
     PortOut(kTimerChannel0Port, uint8_t(count >> 8));
@@ -27,8 +29,7 @@ void TimerInstall()
     timer.savedVector = GetInterruptVector(kTimerVector);
     timer.busy = 0;
     SetInterruptVector(kTimerVector, TimerInterrupt);
-    ProgramTimer(kStandardTimerCount);
-    timer.divisor = kInstalledDivisor;
+    ProgramTimer(kStandardTimerCount, kInstalledDivisor);
     timer.installCount = timer.installCount + 1;
 }
 
@@ -38,7 +39,7 @@ void TimerRemove()
     if (timer.installCount == 0) {
         return;
     }
-    ProgramTimer(kStandardTimerCount);
+    ProgramTimer(kStandardTimerCount, timer.divisor);
     SetInterruptVector(kTimerVector, timer.savedVector);
     timer.installCount = timer.installCount - 1;
 }
@@ -49,9 +50,8 @@ void TimerSetRate(uint16_t rate)
     if (timer.installCount == 0 || rate < kLowestTimerRate) {
         return;
     }
-    // Stored first, so that the interrupt never counts with the old divisor at the new rate.
-    timer.divisor = uint16_t(kTimerInputClock / rate);
-    ProgramTimer(timer.divisor);
+    uint16_t divisor = uint16_t(kTimerInputClock / rate);
+    ProgramTimer(divisor, divisor);
 }
 
 void TimerSetCallback(TimerCallback callback)
