@@ -1,0 +1,400 @@
+#include "tools/mod2dsmf/module_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tools/dsmf/dsmf_writer.h"
+
+namespace {
+
+// A module made in memory: the tag, the order table, samples and stored pattern blocks.
+struct ModuleBuilder {
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(1084, 0);
+    int blockWidth = 4;
+    std::vector<std::vector<uint8_t>> blocks;
+    std::vector<std::vector<int8_t>> sampleData = std::vector<std::vector<int8_t>>(31);
+
+    ModuleBuilder(const char* tag, int width) : blockWidth(width)
+    {
+        std::memcpy(&bytes[0], "test tune", 9);
+        std::memcpy(&bytes[1080], tag, 4);
+        bytes[950] = 1;
+    }
+
+    void Orders(std::initializer_list<uint8_t> entries)
+    {
+        bytes[950] = static_cast<uint8_t>(entries.size());
+        std::copy(entries.begin(), entries.end(), bytes.begin() + 952);
+    }
+
+    void Sample(int number, std::vector<int8_t> data, int finetune, int volume,
+                int repeatStartWords, int repeatLengthWords)
+    {
+        size_t at = 20 + (number - 1) * 30;
+        std::snprintf(reinterpret_cast<char*>(&bytes[at]), 22, "sample %d", number);
+        PutBig16(at + 22, static_cast<uint32_t>(data.size() / 2));
+        bytes[at + 24] = static_cast<uint8_t>(finetune);
+        bytes[at + 25] = static_cast<uint8_t>(volume);
+        PutBig16(at + 26, repeatStartWords);
+        PutBig16(at + 28, repeatLengthWords);
+        sampleData[number - 1] = std::move(data);
+    }
+
+    void Cell(size_t block, int row, int channel, int sample, int period, int command,
+              int parameter)
+    {
+        if (blocks.size() <= block)
+            blocks.resize(block + 1, std::vector<uint8_t>(64 * blockWidth * 4, 0));
+        uint8_t* cell = &blocks[block][(row * blockWidth + channel) * 4];
+        cell[0] = static_cast<uint8_t>((sample & 0xF0) | period >> 8);
+        cell[1] = static_cast<uint8_t>(period);
+        cell[2] = static_cast<uint8_t>((sample & 0x0F) << 4 | command);
+        cell[3] = static_cast<uint8_t>(parameter);
+    }
+
+    std::vector<uint8_t> Build(size_t blockCount) const
+    {
+        std::vector<uint8_t> module = bytes;
+        for (size_t block = 0; block < blockCount; ++block) {
+            if (block < blocks.size())
+                module.insert(module.end(), blocks[block].begin(), blocks[block].end());
+            else
+                module.insert(module.end(), 64 * blockWidth * 4, 0);
+        }
+        for (const std::vector<int8_t>& data : sampleData)
+            module.insert(module.end(), data.begin(), data.end());
+        return module;
+    }
+
+  private:
+    void PutBig16(size_t at, uint32_t value)
+    {
+        bytes[at] = static_cast<uint8_t>(value >> 8);
+        bytes[at + 1] = static_cast<uint8_t>(value);
+    }
+};
+
+DsmfSong Convert(const std::vector<uint8_t>& module, std::vector<std::string>* notes = nullptr)
+{
+    DsmfSong song;
+    std::string error;
+    std::vector<std::string> collected;
+    EXPECT_TRUE(ConvertModule(module, song, error, collected)) << error;
+    if (notes)
+        *notes = collected;
+    return song;
+}
+
+TEST(ModuleConversion, FourChannelSongKeepsOrdersSpeedTempoAndSoftenedPanning)
+{
+    ModuleBuilder builder("M.K.", 4);
+    builder.Orders({1, 0, 1});
+    DsmfSong song = Convert(builder.Build(2));
+    EXPECT_EQ(song.name, "test tune");
+    EXPECT_EQ(song.channelCount, 4);
+    EXPECT_EQ(song.orderList, (std::vector<uint8_t>{1, 0, 1}));
+    EXPECT_EQ(song.patterns.size(), 2u);
+    EXPECT_EQ(song.instruments.size(), 31u);
+    EXPECT_EQ(song.initialSpeed, 6);
+    EXPECT_EQ(song.initialTempo, 125);
+    EXPECT_EQ(song.channelPan[0], 0x20);
+    EXPECT_EQ(song.channelPan[1], 0x60);
+    EXPECT_EQ(song.channelPan[2], 0x60);
+    EXPECT_EQ(song.channelPan[3], 0x20);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(EncodeDsmf(song, bytes, error)) << error;
+}
+
+TEST(ModuleConversion, EveryTagGivesItsChannelsAndPanning)
+{
+    struct Case {
+        const char* tag;
+        int channels;
+        int blockWidth;
+        size_t blocks;
+    };
+    const Case cases[] = {{"M.K.", 4, 4, 1}, {"M!K!", 4, 4, 1}, {"FLT4", 4, 4, 1},
+                          {"4CHN", 4, 4, 1}, {"6CHN", 6, 6, 1}, {"8CHN", 8, 8, 1},
+                          {"FLT8", 8, 4, 2}};
+    const uint8_t pan[8] = {0x20, 0x60, 0x60, 0x20, 0x20, 0x60, 0x60, 0x20};
+    for (const Case& c : cases) {
+        ModuleBuilder builder(c.tag, c.blockWidth);
+        DsmfSong song = Convert(builder.Build(c.blocks));
+        EXPECT_EQ(song.channelCount, c.channels) << c.tag;
+        for (int channel = 0; channel < 16; ++channel)
+            EXPECT_EQ(song.channelPan[channel], channel < c.channels ? pan[channel] : 0x40)
+                << c.tag << " channel " << channel;
+    }
+}
+
+TEST(ModuleConversion, PeriodsBecomeTheNearestNotes)
+{
+    struct Case {
+        int period;
+        int note;
+    };
+    // A cell holds 12 bits of period; the nearest note wins, a tie goes to the lower note.
+    const Case cases[] = {{0, 0},    {856, 37}, {428, 49},  {113, 72}, {1712, 25},
+                          {57, 84},  {430, 49}, {3424, 13}, {28, 96},  {4095, 10},
+                          {441, 48}, {440, 49}, {416, 49},  {1, 96}};
+    ModuleBuilder builder("M.K.", 4);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        builder.Cell(0, static_cast<int>(i), 0, 1, cases[i].period, 0, 0);
+    DsmfSong song = Convert(builder.Build(1));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(song.patterns[0].rows[i][0].note, cases[i].note) << "period " << cases[i].period;
+}
+
+TEST(ModuleConversion, CellsCarrySampleNumbersAndEffectsAsTheyAre)
+{
+    ModuleBuilder builder("M.K.", 4);
+    builder.Cell(0, 0, 0, 1, 428, 0x0, 0x37);  // arpeggio
+    builder.Cell(0, 1, 1, 17, 0, 0xE, 0xD2);   // sample number in both nibbles, note delay
+    builder.Cell(0, 2, 2, 31, 214, 0xF, 0x7D); // tempo
+    builder.Cell(0, 3, 3, 0, 0, 0x8, 0xA4);    // panning, surround
+    builder.Cell(0, 4, 0, 0, 0, 0x0, 0x00);    // nothing at all
+    builder.Cell(0, 5, 1, 2, 0, 0xC, 0x20);    // instrument and volume, no note
+    DsmfSong song = Convert(builder.Build(1));
+    const DsmfPattern& pattern = song.patterns[0];
+    struct Expected {
+        int row, channel, note, instrument, command, parameter;
+        bool effect;
+    };
+    const Expected expected[] = {{0, 0, 49, 1, 0x0, 0x37, true},  {1, 1, 0, 17, 0xE, 0xD2, true},
+                                 {2, 2, 61, 31, 0xF, 0x7D, true}, {3, 3, 0, 0, 0x8, 0xA4, true},
+                                 {4, 0, 0, 0, 0, 0, false},       {5, 1, 0, 2, 0xC, 0x20, true}};
+    for (const Expected& e : expected) {
+        const DsmfEvent& event = pattern.rows[e.row][e.channel];
+        EXPECT_EQ(event.note, e.note) << "row " << e.row;
+        EXPECT_EQ(event.instrument, e.instrument) << "row " << e.row;
+        EXPECT_FALSE(event.volume) << "row " << e.row; // a module has no volume column
+        ASSERT_EQ(event.effect.has_value(), e.effect) << "row " << e.row;
+        if (e.effect) {
+            EXPECT_EQ(event.effect->command, e.command) << "row " << e.row;
+            EXPECT_EQ(event.effect->parameter, e.parameter) << "row " << e.row;
+        }
+    }
+}
+
+TEST(ModuleConversion, SamplesKeepTheirDataVolumeLoopAndFinetuneAsRate)
+{
+    ModuleBuilder builder("M.K.", 4);
+    builder.Sample(1, {0, 10, -10, 127, -128, 1}, 0, 64, 0, 1);    // repeat of one word
+    builder.Sample(2, std::vector<int8_t>(100, 3), 1, 40, 10, 20); // loop 20 to 60
+    builder.Sample(3, std::vector<int8_t>(100, 4), 7, 70, 40, 20); // loop cut at the end
+    builder.Sample(4, std::vector<int8_t>(8, 5), 8, 0, 0, 4);      // loop over it all
+    builder.Sample(5, std::vector<int8_t>(8, 6), 15, 12, 6, 2);    // starts past the end
+    DsmfSong song = Convert(builder.Build(1));
+    struct Expected {
+        uint16_t rate;
+        uint8_t volume;
+        bool looped;
+        uint32_t loopStart, loopEnd;
+        size_t length;
+    };
+    const Expected expected[] = {{8363, 64, false, 0, 0, 6},
+                                 {8424, 40, true, 20, 60, 100},
+                                 {8797, 64, true, 80, 100, 100},
+                                 {7894, 0, true, 0, 8, 8},
+                                 {8303, 12, false, 0, 0, 8}};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const DsmfInstrument& instrument = song.instruments[i];
+        const Expected& e = expected[i];
+        EXPECT_EQ(instrument.name, "sample " + std::to_string(i + 1));
+        EXPECT_EQ(instrument.rate, e.rate) << i;
+        EXPECT_EQ(instrument.volume, e.volume) << i;
+        EXPECT_EQ(instrument.samples.size(), e.length) << i;
+        ASSERT_EQ(instrument.loop.has_value(), e.looped) << i;
+        if (e.looped) {
+            EXPECT_EQ(instrument.loop->start, e.loopStart) << i;
+            EXPECT_EQ(instrument.loop->end, e.loopEnd) << i;
+        }
+    }
+    EXPECT_EQ(song.instruments[0].samples, (std::vector<int8_t>{0, 10, -10, 127, -128, 1}));
+    EXPECT_TRUE(song.instruments[5].samples.empty());
+}
+
+TEST(ModuleConversion, SampleDataShortOfItsLengthIsCutWithANote)
+{
+    ModuleBuilder builder("M.K.", 4);
+    builder.Sample(1, std::vector<int8_t>(40, 1), 0, 64, 0, 20);
+    std::vector<uint8_t> module = builder.Build(1);
+    module.resize(module.size() - 10);
+    std::vector<std::string> notes;
+    DsmfSong song = Convert(module, &notes);
+    EXPECT_EQ(song.instruments[0].samples.size(), 30u);
+    ASSERT_TRUE(song.instruments[0].loop);
+    EXPECT_EQ(song.instruments[0].loop->end, 30u);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("sample 1"), std::string::npos) << notes[0];
+}
+
+TEST(ModuleConversion, SamplesLongerThanTheFormatHoldsAreCut)
+{
+    ModuleBuilder builder("M.K.", 4);
+    builder.Sample(1, std::vector<int8_t>(70000, 1), 0, 64, 30000, 5000); // loop 60000 to 70000
+    builder.Sample(2, {9, 9}, 0, 64, 0, 0);
+    std::vector<std::string> notes;
+    DsmfSong song = Convert(builder.Build(1), &notes);
+    EXPECT_EQ(song.instruments[0].samples.size(), 65534u);
+    EXPECT_EQ(song.instruments[0].loop->end, 65534u);
+    EXPECT_EQ(song.instruments[1].samples, (std::vector<int8_t>{9, 9})); // read from its place
+    EXPECT_EQ(notes.size(), 1u);
+}
+
+TEST(ModuleConversion, SixChannelCellsLandOnTheirChannels)
+{
+    ModuleBuilder builder("6CHN", 6);
+    builder.Cell(0, 10, 5, 3, 428, 0xA, 0x04);
+    DsmfSong song = Convert(builder.Build(1));
+    EXPECT_EQ(song.patterns[0].rows[10][5].note, 49);
+    EXPECT_EQ(song.patterns[0].rows[10][5].instrument, 3);
+}
+
+TEST(ModuleConversion, Flt8JoinsPairsOfFourChannelBlocks)
+{
+    ModuleBuilder builder("FLT8", 4);
+    builder.Orders({2, 0, 2});
+    builder.Cell(0, 0, 0, 1, 428, 0, 0);       // pattern 0, channel 0
+    builder.Cell(1, 0, 1, 2, 214, 0, 0);       // pattern 0, channel 5
+    builder.Cell(2, 63, 3, 3, 856, 0xD, 0x00); // pattern 1, channel 3
+    builder.Cell(3, 63, 3, 4, 113, 0xB, 0x00); // pattern 1, channel 7
+    DsmfSong song = Convert(builder.Build(4));
+    EXPECT_EQ(song.orderList, (std::vector<uint8_t>{1, 0, 1}));
+    ASSERT_EQ(song.patterns.size(), 2u);
+    EXPECT_EQ(song.patterns[0].rows[0][0].instrument, 1);
+    EXPECT_EQ(song.patterns[0].rows[0][5].instrument, 2);
+    EXPECT_EQ(song.patterns[0].rows[0][5].note, 61);
+    EXPECT_EQ(song.patterns[1].rows[63][3].note, 37);
+    EXPECT_EQ(song.patterns[1].rows[63][7].note, 72);
+    EXPECT_EQ(song.patterns[1].rows[63][7].effect->command, 0xB);
+    EXPECT_TRUE(song.patterns[0].rows[0][4].Empty());
+}
+
+TEST(ModuleConversion, PatternsCountFromTheWholeOrderTable)
+{
+    ModuleBuilder builder("M.K.", 4);
+    builder.Orders({0});
+    builder.bytes[952 + 5] = 2; // beyond the song's length, still stored
+    builder.Sample(1, {7, 7}, 0, 64, 0, 0);
+    DsmfSong song = Convert(builder.Build(3));
+    EXPECT_EQ(song.orderList, (std::vector<uint8_t>{0}));
+    EXPECT_EQ(song.patterns.size(), 3u);
+    EXPECT_EQ(song.instruments[0].samples, (std::vector<int8_t>{7, 7}));
+}
+
+TEST(ModuleConversion, RefusesWhatIsNotSuchAModule)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"short", std::vector<uint8_t>(1083, 0), "too short to be a module"});
+    cases.push_back({"other tag", ModuleBuilder("OKTA", 4).Build(1), "none of the tags"});
+    {
+        ModuleBuilder builder("M.K.", 4);
+        builder.bytes[950] = 0;
+        cases.push_back({"song length 0", builder.Build(1), "song length 0"});
+        builder.bytes[950] = 129;
+        cases.push_back({"song length 129", builder.Build(1), "song length 129"});
+    }
+    {
+        ModuleBuilder builder("M.K.", 4);
+        builder.Orders({0, 130});
+        cases.push_back({"order 130", builder.Build(1), "order position 1 names pattern 130"});
+    }
+    {
+        ModuleBuilder builder("M.K.", 4);
+        builder.Orders({3});
+        cases.push_back({"missing patterns", builder.Build(3), "ends inside its 4 patterns"});
+    }
+    {
+        ModuleBuilder builder("FLT8", 4);
+        cases.push_back({"half an FLT8 pattern", builder.Build(1), "ends inside its 1 patterns"});
+    }
+    for (const Case& c : cases) {
+        DsmfSong song;
+        std::string error;
+        std::vector<std::string> notes;
+        EXPECT_FALSE(ConvertModule(c.bytes, song, error, notes)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+// The tool itself: what it prints and what it leaves on disk.
+class Mod2DsmfCommand : public ::testing::Test {
+  protected:
+    std::filesystem::path dir = std::filesystem::path(ZORV_BINARY_DIR) / "music_tools_mod2dsmf";
+
+    void SetUp() override
+    {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+
+    std::string Write(const char* name, const std::vector<uint8_t>& bytes)
+    {
+        std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return path;
+    }
+
+    // Runs the tool; answers its exit status and fills `output` with what it printed.
+    int Run(const std::string& in, const std::string& out, std::string& output)
+    {
+        std::string command = std::string(MOD2DSMF_COMMAND) + " '" + in + "' '" + out + "' 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        char buffer[256];
+        while (size_t count = std::fread(buffer, 1, sizeof buffer, pipe))
+            output.append(buffer, count);
+        int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_F(Mod2DsmfCommand, WritesTheConvertedSong)
+{
+    ModuleBuilder builder("8CHN", 8);
+    builder.Sample(1, std::vector<int8_t>(64, 20), 3, 50, 0, 32);
+    builder.Cell(0, 0, 7, 1, 428, 0x4, 0x37);
+    std::vector<uint8_t> module = builder.Build(1);
+    std::string out = (dir / "song.dat").string();
+    std::string output;
+    EXPECT_EQ(Run(Write("song.mod", module), out, output), 0) << output;
+    EXPECT_EQ(output, "");
+
+    std::ifstream written(out, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(written)),
+                               std::istreambuf_iterator<char>());
+    std::vector<uint8_t> expected;
+    std::string error;
+    ASSERT_TRUE(EncodeDsmf(Convert(module), expected, error)) << error;
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST_F(Mod2DsmfCommand, RefusesANonModuleWithAMessageAndWritesNothing)
+{
+    std::vector<uint8_t> text(2000, 'x');
+    std::string out = (dir / "song.dat").string();
+    std::string output;
+    EXPECT_EQ(Run(Write("notes.txt", text), out, output), 1);
+    EXPECT_NE(output.find("not a module of 4, 6 or 8 channels"), std::string::npos) << output;
+    EXPECT_NE(output.find("nothing written"), std::string::npos) << output;
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    output.clear();
+    EXPECT_EQ(Run((dir / "missing.mod").string(), out, output), 1);
+    EXPECT_NE(output.find("cannot read"), std::string::npos) << output;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+} // namespace
