@@ -14,7 +14,7 @@ FIRST, COUNT = 32, 59
 SCALE = 8
 TOP, BASELINE = 1, 19          # capitals fill rows 1 to 18
 LAST_SHORT_ROW = 17            # the last row drawn on screen
-MOST_INK_WIDTH = 14
+WIDEST_INK = 14                 # columns, leaving a gap between letters
 SQUEEZE = 0.82                 # the bold face is too wide for a 16-pixel cell
 BLANK = " $%&<>"
 TALL = set("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ!?")
@@ -51,7 +51,7 @@ def _place(ink, top, unit, character):
         height = ink.shape[0] * unit
         top = TOP * SCALE
     top = min(max(top, TOP * SCALE), bottom_limit - height)
-    width = min(ink.shape[1] * unit * SQUEEZE, MOST_INK_WIDTH * SCALE)
+    width = min(ink.shape[1] * unit * SQUEEZE, WIDEST_INK * SCALE)
     columns, rows = max(1, int(round(width))), max(1, int(round(height)))
     scaled = np.asarray(Image.fromarray(np.uint8(np.round(ink * 255))).resize(
         (columns, rows), Image.Resampling.BOX), dtype=float) / 255.0

@@ -98,7 +98,7 @@ def logo_colours():
     face = np.stack([np.interp(fall, FACE_STOPS, FACE_COLOURS[:, k]) for k in range(3)], axis=-1)
     slope = np.clip(1.0 - t, 0.0, 1.0)[..., None]
     metal = face * (1.0 - slope) + STEEL * slope
-    lit = metal * (0.25 + 1.0 * diffuse[..., None])
+    lit = metal * (0.25 + diffuse[..., None])
     lit = lit + (HIGHLIGHT - lit) * shine[..., None]
 
     rim_fall = np.clip(away / OUTLINE, 0.0, 1.0)[..., None]

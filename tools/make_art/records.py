@@ -15,7 +15,8 @@ def picture_record(palette, pixels):
 
 
 def font_record(glyphs):
-    """"VGACH", first character, glyph width, height and count, then the glyphs row by row."""
+    """The signature VGACH, first character, glyph width, height and count, then the glyphs
+    row by row."""
     count, height, width = glyphs.shape
     return b"VGACH" + bytes([32, width, height, count]) + glyphs.astype("uint8").tobytes()
 
