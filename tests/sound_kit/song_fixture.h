@@ -110,7 +110,7 @@ public:
         uint8_t* block = blocks_.back().get();
         block[0] = static_cast<uint8_t>(length);
         block[1] = static_cast<uint8_t>(length >> 8);
-        std::memcpy(block + 2, rows.data(), rows.size());
+        if (!rows.empty()) std::memcpy(block + 2, rows.data(), rows.size());
         song_->patterns[number] = reinterpret_cast<Pattern*>(block);
         return *this;
     }
