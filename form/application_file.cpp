@@ -9,7 +9,7 @@
 static const char kNameFormat[] = "%s.app";
 // Same length as the application's name, so it fits wherever the name does.
 static const char kTemporaryNameFormat[] = "%s.$$$";
-static const char kNoCleanupReason[] = "no room for its exit cleanup";
+static const char kNoCleanupReason[] = "too many exit cleanups";
 
 // The file that an interrupted program must not leave behind; null while none is open.
 static ApplicationFile* gUnfinishedApplication = 0;

@@ -1,0 +1,347 @@
+#include "form/application_form.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/host/machine.h"
+#include "platform/process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint16_t kEnter = 13;
+
+// Every test runs in a fresh directory of its own, which it leaves again with all its files.
+class ApplicationFormTest : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        previous_ = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "zorv-form-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory_ = pattern;
+        fs::current_path(directory_);
+        host::ResetMachine();
+    }
+
+    void TearDown() override
+    {
+        fs::current_path(previous_);
+        fs::remove_all(directory_);
+    }
+
+    static void Type(const std::string& line)
+    {
+        for (char c : line) {
+            host::PushKey(static_cast<unsigned char>(c));
+        }
+        host::PushKey(kEnter);
+    }
+
+    static void TypeLines(std::initializer_list<std::string> lines)
+    {
+        for (const std::string& line : lines) {
+            Type(line);
+        }
+    }
+
+    // Answers for the prompts after the nickname, and empty free-text sections.
+    static void TypeEmptyAnswersAndSections()
+    {
+        for (int prompt = 1; prompt < kApplicationPromptCount; ++prompt) {
+            Type("");
+        }
+        TypeLines({"", ""});
+    }
+
+    std::set<std::string> Files() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(directory_)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    static std::string Contents(const std::string& name)
+    {
+        std::ifstream file(name, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    static std::string EmptyApplication(const std::string& nickname)
+    {
+        std::string text = "Dude, enter your Nick (hit Enter to abort): : " + nickname + "\n";
+        for (int prompt = 1; prompt < kApplicationPromptCount; ++prompt) {
+            text += std::string(ApplicationPrompts[prompt]) + ": \n";
+        }
+        return text + "List your newest warez (empty line to finish):\n"
+                      "Impress us (WhY ShoulD WE Talk to yoU?:\n";
+    }
+
+    fs::path previous_;
+    fs::path directory_;
+};
+
+constexpr char kHeader[] = "-=zORV-1996=- Application Generator...\n\n";
+constexpr char kNickPrompt[] = "Dude, enter your Nick (hit Enter to abort): ";
+constexpr char kRefusal[] =
+    "Your nick names the file: use letters, digits and signs except / \\ : * ? \" < >\n";
+
+TEST_F(ApplicationFormTest, WritesEveryAnswerAndBothSections)
+{
+    TypeLines({"dUdE",
+               "23",
+               "555",
+               "Oslo",
+               "Norway",
+               "",
+               "none",
+               "Bov",
+               "courier",
+               "yes",
+               "no",
+               "no",
+               "art",
+               "yes",
+               "10.0.0.1 guest guest",
+               "no",
+               "",
+               "The Vault",
+               "40",
+               "dude@example.org",
+               "anon@example.org"});
+    TypeLines({"Game One", "Game Two", "", "I know things.", ""});
+    host::PushKey('k');
+
+    RunApplicationForm();
+
+    EXPECT_EQ(Files(), std::set<std::string>{"DUDE.APP"});
+    EXPECT_EQ(Contents("DUDE.APP"), "Dude, enter your Nick (hit Enter to abort): : dUdE\n"
+                                    "How old are you: : 23\n"
+                                    "Area Code: : 555\n"
+                                    "City: : Oslo\n"
+                                    "Country: : Norway\n"
+                                    "Voice Phone: : \n"
+                                    "Group Affils: : none\n"
+                                    "Personal Affils: : Bov\n"
+                                    "What position are you applying for: : courier\n"
+                                    "Can you supply calling cards (yes/no): : yes\n"
+                                    "Can you supply releases (yes/no): : no\n"
+                                    "Can you supply anon sites (yes/no): : no\n"
+                                    "Can you code/crack/art (yes/no): : art\n"
+                                    "Do you run a site (yes/no): : yes\n"
+                                    "if yes give ip, login and pass: : 10.0.0.1 guest guest\n"
+                                    "Do you run a board (yes/no): : no\n"
+                                    "if yes give boardname, phone # and nup: : \n"
+                                    "Boards you Frequent: : The Vault\n"
+                                    "Average Uploads/Week (MB): : 40\n"
+                                    "Email Address: : dude@example.org\n"
+                                    "Anon Address: : anon@example.org\n"
+                                    "List your newest warez (empty line to finish):\n"
+                                    "Game One\n"
+                                    "Game Two\n"
+                                    "Impress us (WhY ShoulD WE Talk to yoU?:\n"
+                                    "I know things.\n");
+    EXPECT_EQ(host::ConsoleTranscript(),
+              "-=zORV-1996=- Application Generator...\n\n"
+              "Dude, enter your Nick (hit Enter to abort): dUdE\n"
+              "How old are you: 23\n"
+              "Area Code: 555\n"
+              "City: Oslo\n"
+              "Country: Norway\n"
+              "Voice Phone: \n"
+              "Group Affils: none\n"
+              "Personal Affils: Bov\n"
+              "What position are you applying for: courier\n"
+              "Can you supply calling cards (yes/no): yes\n"
+              "Can you supply releases (yes/no): no\n"
+              "Can you supply anon sites (yes/no): no\n"
+              "Can you code/crack/art (yes/no): art\n"
+              "Do you run a site (yes/no): yes\n"
+              "if yes give ip, login and pass: 10.0.0.1 guest guest\n"
+              "Do you run a board (yes/no): no\n"
+              "if yes give boardname, phone # and nup: \n"
+              "Boards you Frequent: The Vault\n"
+              "Average Uploads/Week (MB): 40\n"
+              "Email Address: dude@example.org\n"
+              "Anon Address: anon@example.org\n"
+              "List your newest warez (empty line to finish):\n"
+              "Game One\n"
+              "Game Two\n"
+              "\n"
+              "Impress us (WhY ShoulD WE Talk to yoU?:\n"
+              "I know things.\n"
+              "\n"
+              "\n"
+              "Application complete.  /dcc send DUDE.APP to z3k, vorn-q, or MirGoLaN...\n");
+    EXPECT_FALSE(ConsoleKeyWaiting()) << "the final key was not awaited";
+}
+
+TEST_F(ApplicationFormTest, TheFileIsForItsOwnerOnly)
+{
+    Type("Dude");
+    TypeEmptyAnswersAndSections();
+    host::PushKey('k');
+
+    RunApplicationForm();
+
+    struct stat status {};
+    ASSERT_EQ(stat("DUDE.APP", &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+TEST_F(ApplicationFormTest, ReplacesAnExistingApplicationOfTheSameName)
+{
+    std::ofstream(directory_ / "DUDE.APP") << std::string(5000, 'o') << "\n";
+    Type("Dude");
+    TypeEmptyAnswersAndSections();
+    host::PushKey('k');
+
+    RunApplicationForm();
+
+    EXPECT_EQ(Files(), std::set<std::string>{"DUDE.APP"});
+    EXPECT_EQ(Contents("DUDE.APP"), EmptyApplication("Dude"));
+}
+
+TEST_F(ApplicationFormTest, AnEmptyNicknameEndsTheFormAtOnce)
+{
+    Type("");
+    host::PushKey('k');
+
+    RunApplicationForm();
+
+    EXPECT_TRUE(Files().empty());
+    EXPECT_EQ(host::ConsoleTranscript(), std::string(kHeader) + kNickPrompt + "\n");
+    EXPECT_TRUE(ConsoleKeyWaiting()) << "a key was awaited after an empty nickname";
+}
+
+TEST_F(ApplicationFormTest, RefusesNicknamesThatAreNoPlainFileName)
+{
+    // The form runs one directory down, so a nickname that climbs out shows in the parent.
+    fs::create_directory(directory_ / "inner");
+    fs::current_path(directory_ / "inner");
+    const char* const refused[] = {"../x", "a\\b", "c:d", "*", "who?", "\"q\"", "<in", "out>"};
+    std::string expected = kHeader;
+    for (const char* nickname : refused) {
+        Type(nickname);
+        expected += std::string(kNickPrompt) + nickname + "\n" + kRefusal;
+    }
+    Type("ok");
+    TypeEmptyAnswersAndSections();
+    host::PushKey('k');
+
+    RunApplicationForm();
+
+    EXPECT_EQ(Files(), std::set<std::string>{"inner"});
+    std::set<std::string> inner;
+    for (const auto& entry : fs::directory_iterator(directory_ / "inner")) {
+        inner.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(inner, std::set<std::string>{"OK.APP"});
+    EXPECT_EQ(Contents("OK.APP"), EmptyApplication("ok"));
+    EXPECT_EQ(host::ConsoleTranscript().substr(0, expected.size() + strlen(kNickPrompt)),
+              expected + kNickPrompt);
+}
+
+TEST_F(ApplicationFormTest, ANameTooLongForThePlatformIsReportedAndNothingIsLeft)
+{
+    // Typed past the name buffer: the nickname stops where its name still fits.
+    Type(std::string(1100, 'n'));
+    host::PushKey('k');
+    host::PushKey('z');
+
+    RunApplicationForm();
+
+    EXPECT_TRUE(Files().empty());
+    const std::string& transcript = host::ConsoleTranscript();
+    const std::string failure = "\nCould not write " + std::string(1019, 'N') + ".APP: ";
+    const size_t at = transcript.find(failure);
+    ASSERT_NE(at, std::string::npos) << transcript;
+    EXPECT_EQ(transcript.find('\n', at + failure.size()), transcript.size() - 1);
+    EXPECT_EQ(transcript.find("Application complete."), std::string::npos);
+    EXPECT_EQ(ConsoleReadCode(), 'z') << "the key after the failure was not awaited";
+}
+
+template <int>
+void Unrelated()
+{
+}
+
+TEST_F(ApplicationFormTest, WritesNothingWhenItCannotGuardTheFile)
+{
+    // Without its exit cleanup an interrupted form would leave its temporary file behind.
+    const ExitCleanup others[kMaxExitCleanups] = {Unrelated<0>, Unrelated<1>, Unrelated<2>,
+                                                  Unrelated<3>, Unrelated<4>, Unrelated<5>,
+                                                  Unrelated<6>, Unrelated<7>};
+    for (ExitCleanup cleanup : others) {
+        AddExitCleanup(cleanup);
+    }
+    Type("Dude");
+    TypeEmptyAnswersAndSections();
+    host::PushKey('k');
+
+    RunApplicationForm();
+    for (ExitCleanup cleanup : others) {
+        RemoveExitCleanup(cleanup);
+    }
+
+    EXPECT_TRUE(Files().empty());
+    const std::string& transcript = host::ConsoleTranscript();
+    EXPECT_EQ(transcript.substr(transcript.rfind("\n\n")),
+              "\n\nCould not write DUDE.APP: too many exit cleanups\n");
+}
+
+struct WriteFailureCase {
+    const char* name;
+    int64_t bytesBeforeTheFailure;
+};
+
+class ApplicationWriteFailureTest : public ApplicationFormTest,
+                                    public testing::WithParamInterface<WriteFailureCase> {};
+
+TEST_P(ApplicationWriteFailureTest, LeavesTheEarlierApplicationIntact)
+{
+    std::ofstream(directory_ / "DUDE.APP") << "the earlier application\n";
+    const int64_t budget = GetParam().bytesBeforeTheFailure;
+    host::FailFileWritesAfter(budget < 0 ? EmptyApplication("Dude").size() + budget : budget);
+    Type("Dude");
+    TypeEmptyAnswersAndSections();
+    host::PushKey('k');
+
+    RunApplicationForm();
+
+    EXPECT_EQ(Files(), std::set<std::string>{"DUDE.APP"});
+    EXPECT_EQ(Contents("DUDE.APP"), "the earlier application\n");
+    const std::string& transcript = host::ConsoleTranscript();
+    const std::string failure = "\nCould not write DUDE.APP: ";
+    const size_t at = transcript.find(failure);
+    ASSERT_NE(at, std::string::npos) << transcript;
+    EXPECT_GT(transcript.size(), at + failure.size() + 1) << "no reason given";
+    EXPECT_EQ(transcript.find('\n', at + 1), transcript.size() - 1) << "more than one line";
+    EXPECT_EQ(transcript.find("Application complete."), std::string::npos);
+}
+
+// Negative budgets count back from the whole file's size.
+INSTANTIATE_TEST_SUITE_P(Budgets, ApplicationWriteFailureTest,
+                         testing::Values(WriteFailureCase{"TheFirstLine", 0},
+                                         WriteFailureCase{"AnAnswerLine", 300},
+                                         WriteFailureCase{"TheLastByte", -1}),
+                         [](const testing::TestParamInfo<WriteFailureCase>& testCase) {
+                             return std::string(testCase.param.name);
+                         });
+
+} // namespace

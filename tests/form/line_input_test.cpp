@@ -1,0 +1,116 @@
+#include "form/line_input.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/host/machine.h"
+
+namespace {
+
+constexpr uint16_t kBackspace = 8;
+constexpr uint16_t kTab = 9;
+constexpr uint16_t kEnter = 13;
+constexpr uint16_t kEsc = 27;
+constexpr uint16_t kUp = 256 + 72;
+constexpr uint16_t kLeft = 256 + 75;
+constexpr uint16_t kRight = 256 + 77;
+constexpr uint16_t kDown = 256 + 80;
+constexpr uint16_t kF1 = 256 + 59;
+
+struct LineCase {
+    const char* name;
+    std::vector<uint16_t> keys;
+    uint16_t capacity;
+    std::string line;
+    std::string echo; // what the console shows after the prompt
+};
+
+class ReadLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ReadLineTest, CollectsTheLineAndEchoesIt)
+{
+    const LineCase& c = GetParam();
+    host::ResetMachine();
+    for (uint16_t key : c.keys) {
+        host::PushKey(key);
+    }
+    host::PushKey('!'); // must stay waiting: the line ends at its Enter
+
+    // Guard bytes behind the capacity show a line that overruns the buffer.
+    char buffer[1100];
+    std::memset(buffer, '#', sizeof buffer);
+    const uint16_t length = ReadLine("Nick: ", buffer, c.capacity);
+
+    EXPECT_EQ(length, c.line.size());
+    EXPECT_EQ(std::string(buffer), c.line);
+    for (size_t i = c.capacity; i < sizeof buffer; ++i) {
+        ASSERT_EQ(buffer[i], '#') << "written past the capacity at " << i;
+    }
+    EXPECT_EQ(host::ConsoleTranscript(), "Nick: " + c.echo);
+    EXPECT_EQ(ReadKey(), '!');
+}
+
+std::vector<uint16_t> Keys(const std::string& text, std::vector<uint16_t> tail = {kEnter})
+{
+    std::vector<uint16_t> keys(text.begin(), text.end());
+    keys.insert(keys.end(), tail.begin(), tail.end());
+    return keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ReadLineTest,
+    testing::Values(
+        LineCase{"EnterFirst", {kEnter}, 1024, "", "\n"},
+        LineCase{"BackspaceTakesBackTheLastCharacter",
+                 {'a', 'b', kBackspace, 'c', kEnter},
+                 1024,
+                 "ac",
+                 "ab\b \bc\n"},
+        LineCase{"BackspaceOnAnEmptyLineDoesNothing", {kBackspace, 'x', kEnter}, 1024, "x", "x\n"},
+        LineCase{"BackspaceDownToEmptyAndBeyond",
+                 {'a', 'b', kBackspace, kBackspace, kBackspace, kEnter},
+                 1024,
+                 "",
+                 "ab\b \b\b \b\n"},
+        LineCase{"BlankToSmallZAreCharacters", Keys(" Az{0"), 1024, " Az0", " Az0\n"},
+        LineCase{"OtherKeysAreIgnoredWithoutEcho",
+                 {kUp, kDown, kLeft, kRight, kF1, kEsc, kTab, 31, 123, 124, 125, 126, 127, 200, 255,
+                  'q', kEnter},
+                 1024,
+                 "q",
+                 "q\n"},
+        LineCase{"AFullLineTakesNoMoreCharacters", Keys("abcde"), 4, "abc", "abc\n"},
+        LineCase{"BackspaceMakesRoomInAFullLine", Keys("abc", {kBackspace, 'd', 'e', kEnter}), 3,
+                 "ad", "ab\b \bd\n"},
+        LineCase{"ABufferOfOneHoldsOnlyTheEmptyLine", Keys("ab"), 1, "", "\n"},
+        LineCase{"TheFormsBufferHolds1023Characters", Keys(std::string(1030, 'w')), 1024,
+                 std::string(1023, 'w'), std::string(1023, 'w') + "\n"}),
+    [](const testing::TestParamInfo<LineCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
+
+TEST(ReadLinePrompt, IsPrintedAsItStands)
+{
+    host::ResetMachine();
+    host::PushKey(kEnter);
+    char buffer[8];
+    ReadLine("100%s %d: ", buffer, sizeof buffer);
+    EXPECT_EQ(host::ConsoleTranscript(), "100%s %d: \n");
+}
+
+TEST(ReadKey, FoldsExtendedKeysIntoOneCode)
+{
+    host::ResetMachine();
+    const uint16_t keys[] = {'a', kEnter, kEsc, 255, kUp, kDown, kLeft, kRight, kF1, 256 + 133};
+    for (uint16_t key : keys) {
+        host::PushKey(key);
+    }
+    for (uint16_t key : keys) {
+        EXPECT_EQ(ReadKey(), key);
+    }
+}
+
+} // namespace
