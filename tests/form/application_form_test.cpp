@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "form_test_machine.h"
 #include "platform/console.h"
 #include "platform/host/machine.h"
 #include "platform/process.h"
@@ -19,8 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr uint16_t kEnter = 13;
 
 // Every test runs in a fresh directory of its own, which it leaves again with all its files.
 class ApplicationFormTest : public testing::Test {
@@ -32,7 +31,7 @@ class ApplicationFormTest : public testing::Test {
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         directory_ = pattern;
         fs::current_path(directory_);
-        host::ResetMachine();
+        form_test::ResetQuietMachine();
     }
 
     void TearDown() override
@@ -41,23 +40,19 @@ class ApplicationFormTest : public testing::Test {
         fs::remove_all(directory_);
     }
 
-    static void Type(const std::string& line)
-    {
-        for (char c : line) {
-            host::PushKey(static_cast<unsigned char>(c));
-        }
-        host::PushKey(kEnter);
-    }
+    void Type(const std::string& line) { form_test::AddLine(keys_, line); }
 
-    static void TypeLines(std::initializer_list<std::string> lines)
+    void TypeLines(std::initializer_list<std::string> lines)
     {
         for (const std::string& line : lines) {
             Type(line);
         }
     }
 
+    void Press(uint16_t key) { keys_.push_back(key); }
+
     // Answers for the prompts after the nickname, and empty free-text sections.
-    static void TypeEmptyAnswersAndSections()
+    void TypeEmptyAnswersAndSections()
     {
         for (int prompt = 1; prompt < kApplicationPromptCount; ++prompt) {
             Type("");
@@ -92,6 +87,15 @@ class ApplicationFormTest : public testing::Test {
                       "Impress us (WhY ShoulD WE Talk to yoU?:\n";
     }
 
+    // Runs the form on the keys typed so far; answers the time by which all of them are in.
+    uint64_t RunForm()
+    {
+        const uint64_t allTyped = form_test::TypeKeys(keys_);
+        RunApplicationForm();
+        return allTyped;
+    }
+
+    std::vector<uint16_t> keys_;
     fs::path previous_;
     fs::path directory_;
 };
@@ -125,9 +129,9 @@ TEST_F(ApplicationFormTest, WritesEveryAnswerAndBothSections)
                "dude@example.org",
                "anon@example.org"});
     TypeLines({"Game One", "Game Two", "", "I know things.", ""});
-    host::PushKey('k');
+    Press('k');
 
-    RunApplicationForm();
+    RunForm();
 
     EXPECT_EQ(Files(), std::set<std::string>{"DUDE.APP"});
     EXPECT_EQ(Contents("DUDE.APP"), "Dude, enter your Nick (hit Enter to abort): : dUdE\n"
@@ -195,9 +199,9 @@ TEST_F(ApplicationFormTest, TheFileIsForItsOwnerOnly)
 {
     Type("Dude");
     TypeEmptyAnswersAndSections();
-    host::PushKey('k');
+    Press('k');
 
-    RunApplicationForm();
+    RunForm();
 
     struct stat status {};
     ASSERT_EQ(stat("DUDE.APP", &status), 0);
@@ -209,9 +213,9 @@ TEST_F(ApplicationFormTest, ReplacesAnExistingApplicationOfTheSameName)
     std::ofstream(directory_ / "DUDE.APP") << std::string(5000, 'o') << "\n";
     Type("Dude");
     TypeEmptyAnswersAndSections();
-    host::PushKey('k');
+    Press('k');
 
-    RunApplicationForm();
+    RunForm();
 
     EXPECT_EQ(Files(), std::set<std::string>{"DUDE.APP"});
     EXPECT_EQ(Contents("DUDE.APP"), EmptyApplication("Dude"));
@@ -220,9 +224,9 @@ TEST_F(ApplicationFormTest, ReplacesAnExistingApplicationOfTheSameName)
 TEST_F(ApplicationFormTest, AnEmptyNicknameEndsTheFormAtOnce)
 {
     Type("");
-    host::PushKey('k');
+    Press('k');
 
-    RunApplicationForm();
+    RunForm();
 
     EXPECT_TRUE(Files().empty());
     EXPECT_EQ(host::ConsoleTranscript(), std::string(kHeader) + kNickPrompt + "\n");
@@ -242,9 +246,9 @@ TEST_F(ApplicationFormTest, RefusesNicknamesThatAreNoPlainFileName)
     }
     Type("ok");
     TypeEmptyAnswersAndSections();
-    host::PushKey('k');
+    Press('k');
 
-    RunApplicationForm();
+    RunForm();
 
     EXPECT_EQ(Files(), std::set<std::string>{"inner"});
     std::set<std::string> inner;
@@ -261,10 +265,10 @@ TEST_F(ApplicationFormTest, ANameTooLongForThePlatformIsReportedAndNothingIsLeft
 {
     // Typed past the name buffer: the nickname stops where its name still fits.
     Type(std::string(1100, 'n'));
-    host::PushKey('k');
-    host::PushKey('z');
+    Press('k');
+    Press('z');
 
-    RunApplicationForm();
+    RunForm();
 
     EXPECT_TRUE(Files().empty());
     const std::string& transcript = host::ConsoleTranscript();
@@ -276,10 +280,25 @@ TEST_F(ApplicationFormTest, ANameTooLongForThePlatformIsReportedAndNothingIsLeft
     EXPECT_EQ(ConsoleReadCode(), 'z') << "the key after the failure was not awaited";
 }
 
-template <int>
-void Unrelated()
+TEST_F(ApplicationFormTest, ADirectoryItMayNotWriteToIsReportedAtOnce)
 {
+    std::ofstream(directory_ / "DUDE.APP") << "the earlier application\n";
+    host::FailFileCreation(true);
+    Type("Dude");
+    Press('k');
+    Type("23");
+
+    RunForm();
+
+    EXPECT_EQ(Files(), std::set<std::string>{"DUDE.APP"});
+    EXPECT_EQ(Contents("DUDE.APP"), "the earlier application\n");
+    EXPECT_EQ(host::ConsoleTranscript(), std::string(kHeader) + kNickPrompt +
+                                             "Dude\n"
+                                             "\nCould not write DUDE.APP: Permission denied\n");
+    EXPECT_EQ(ConsoleReadCode(), '2') << "the form went on after the failure";
 }
+
+template <int> void Unrelated() {}
 
 TEST_F(ApplicationFormTest, WritesNothingWhenItCannotGuardTheFile)
 {
@@ -292,9 +311,9 @@ TEST_F(ApplicationFormTest, WritesNothingWhenItCannotGuardTheFile)
     }
     Type("Dude");
     TypeEmptyAnswersAndSections();
-    host::PushKey('k');
+    Press('k');
 
-    RunApplicationForm();
+    RunForm();
     for (ExitCleanup cleanup : others) {
         RemoveExitCleanup(cleanup);
     }
@@ -320,9 +339,9 @@ TEST_P(ApplicationWriteFailureTest, LeavesTheEarlierApplicationIntact)
     host::FailFileWritesAfter(budget < 0 ? EmptyApplication("Dude").size() + budget : budget);
     Type("Dude");
     TypeEmptyAnswersAndSections();
-    host::PushKey('k');
+    Press('k');
 
-    RunApplicationForm();
+    RunForm();
 
     EXPECT_EQ(Files(), std::set<std::string>{"DUDE.APP"});
     EXPECT_EQ(Contents("DUDE.APP"), "the earlier application\n");
@@ -341,6 +360,55 @@ INSTANTIATE_TEST_SUITE_P(Budgets, ApplicationWriteFailureTest,
                                          WriteFailureCase{"AnAnswerLine", 300},
                                          WriteFailureCase{"TheLastByte", -1}),
                          [](const testing::TestParamInfo<WriteFailureCase>& testCase) {
+                             return std::string(testCase.param.name);
+                         });
+
+} // namespace
+
+namespace {
+
+struct InterruptCase {
+    const char* name;
+    int linesBeforeTheInterrupt; // of the nickname, the 20 answers and the two sections
+};
+
+class InterruptedApplicationFormTest : public ApplicationFormTest,
+                                       public testing::WithParamInterface<InterruptCase> {};
+
+// The window closed or Ctrl+C while the form waits for a line: the program ends at once,
+// and neither a temporary file nor a half-written application stays behind.
+TEST_P(InterruptedApplicationFormTest, LeavesNoFileBehind)
+{
+    std::ofstream(directory_ / "DUDE.APP") << "the earlier application\n";
+    const std::vector<std::string> lines = [] {
+        std::vector<std::string> all = {"Dude"};
+        all.insert(all.end(), kApplicationPromptCount - 1, "an answer");
+        all.insert(all.end(), {"warez", "", "because", ""});
+        return all;
+    }();
+    for (int line = 0; line < GetParam().linesBeforeTheInterrupt; ++line) {
+        Type(lines[line]);
+    }
+    Type("half a line"); // typed without its Enter below
+    keys_.pop_back();
+
+    EXPECT_EXIT(
+        {
+            const uint64_t allTyped = form_test::TypeKeys(keys_);
+            host::ScheduleAt(allTyped + form_test::kMillisecond, [] { host::RequestExit(130); });
+            RunApplicationForm();
+        },
+        testing::ExitedWithCode(130), "");
+
+    EXPECT_EQ(Files(), std::set<std::string>{"DUDE.APP"});
+    EXPECT_EQ(Contents("DUDE.APP"), "the earlier application\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, InterruptedApplicationFormTest,
+                         testing::Values(InterruptCase{"AtTheSecondPrompt", 1},
+                                         InterruptCase{"AtTheLastPrompt", 20},
+                                         InterruptCase{"InTheSecondSection", 24}),
+                         [](const testing::TestParamInfo<InterruptCase>& testCase) {
                              return std::string(testCase.param.name);
                          });
 

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "form_test_machine.h"
 #include "platform/host/machine.h"
 
 namespace {
 
 constexpr uint16_t kBackspace = 8;
 constexpr uint16_t kTab = 9;
-constexpr uint16_t kEnter = 13;
+using form_test::kEnter;
 constexpr uint16_t kEsc = 27;
 constexpr uint16_t kUp = 256 + 72;
 constexpr uint16_t kLeft = 256 + 75;
@@ -33,11 +34,10 @@ class ReadLineTest : public testing::TestWithParam<LineCase> {};
 TEST_P(ReadLineTest, CollectsTheLineAndEchoesIt)
 {
     const LineCase& c = GetParam();
-    host::ResetMachine();
-    for (uint16_t key : c.keys) {
-        host::PushKey(key);
-    }
-    host::PushKey('!'); // must stay waiting: the line ends at its Enter
+    form_test::ResetQuietMachine();
+    std::vector<uint16_t> keys = c.keys;
+    keys.push_back('!'); // must stay waiting: the line ends at its Enter
+    form_test::TypeKeys(keys);
 
     // Guard bytes behind the capacity show a line that overruns the buffer.
     char buffer[1100];
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadLinePrompt, IsPrintedAsItStands)
 {
-    host::ResetMachine();
+    form_test::ResetQuietMachine();
     host::PushKey(kEnter);
     char buffer[8];
     ReadLine("100%s %d: ", buffer, sizeof buffer);
@@ -103,7 +103,7 @@ TEST(ReadLinePrompt, IsPrintedAsItStands)
 
 TEST(ReadKey, FoldsExtendedKeysIntoOneCode)
 {
-    host::ResetMachine();
+    form_test::ResetQuietMachine();
     const uint16_t keys[] = {'a', kEnter, kEsc, 255, kUp, kDown, kLeft, kRight, kF1, 256 + 133};
     for (uint16_t key : keys) {
         host::PushKey(key);
