@@ -225,7 +225,7 @@ TEST(ModuleConversion, SampleDataShortOfItsLengthIsCutWithANote)
     ModuleBuilder builder("M.K.", 4);
     builder.Sample(1, std::vector<int8_t>(40, 1), 0, 64, 0, 20);
     std::vector<uint8_t> module = builder.Build(1);
-    module.resize(module.size() - 10);
+    module.erase(module.end() - 10, module.end());
     std::vector<std::string> notes;
     DsmfSong song = Convert(module, &notes);
     EXPECT_EQ(song.instruments[0].samples.size(), 30u);
