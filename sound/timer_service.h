@@ -22,6 +22,8 @@ enum : uint16_t {
     kInterruptControllerPort = 0x20,
     kClockIndexPort = 0x70,
     kClockDataPort = 0x71,
+};
+enum : uint16_t {
     kStandardTimerCount = 0,   // the timer takes it as 65536: about 18.2065 ticks a second
     kInstalledDivisor = 65535, // what divisor says until a rate is set
     kLowestTimerRate = 19,     // below it the count does not fit in 16 bits
