@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -34,8 +35,13 @@ end
 
 instrument 03 drone  # instrument 2 is left empty
     rate 16000 cycle 32 lead 2 loop 8 attack 0.001 sustain 0.5 lowpass 3000
-    saw level 1
-    saw level 0.5 detune 1
+    sine level 1
+    triangle level 0.5 detune 1
+end
+
+instrument 04 buzz
+    rate 8000 cycle 16 lead 0 loop 4
+    pulse level 1 width 0.2
 end
 
 pattern 01
@@ -96,7 +102,7 @@ TEST(SongCompiler, ReadsSettingsOrdersAndCells)
 TEST(SongCompiler, SynthesisesOneShotAndSeamlessLoopedInstruments)
 {
     DsmfSong song = Compile(kSmallSource);
-    ASSERT_EQ(song.instruments.size(), 3u);
+    ASSERT_EQ(song.instruments.size(), 4u);
     const DsmfInstrument& beep = song.instruments[0];
     EXPECT_EQ(beep.name, "beep");
     EXPECT_EQ(beep.volume, 50);
@@ -118,6 +124,15 @@ TEST(SongCompiler, SynthesisesOneShotAndSeamlessLoopedInstruments)
         largestStep = std::max(largestStep, std::abs(drone.samples[i] - drone.samples[i - 1]));
     int seam = std::abs(drone.samples[drone.loop->start] - drone.samples[drone.loop->end - 1]);
     EXPECT_LE(seam, largestStep);
+
+    // A narrow pulse leans to one side; the loop is brought back to the midline.
+    const DsmfInstrument& buzz = song.instruments[3];
+    ASSERT_TRUE(buzz.loop);
+    EXPECT_EQ(buzz.loop->start, 0u);
+    double sum = 0;
+    for (int8_t sample : buzz.samples)
+        sum += sample;
+    EXPECT_LT(std::fabs(sum / static_cast<double>(buzz.samples.size())), 1.0);
     int peak = 0;
     for (int8_t sample : drone.samples)
         peak = std::max(peak, std::abs(static_cast<int>(sample)));

@@ -104,6 +104,13 @@ std::vector<double> RenderLoopPeriod(const InstrumentRecipe& recipe, int number)
         for (size_t t = 0; t < period; ++t)
             settled[t] = filter.Run(raw[t]);
     }
+    // A pulse of uneven width leans to one side; a held note must not shift the output's
+    // midline, so the loop gives up its mean.
+    double sum = 0;
+    for (double value : settled)
+        sum += value;
+    for (double& value : settled)
+        value -= sum / static_cast<double>(period);
     return settled;
 }
 
