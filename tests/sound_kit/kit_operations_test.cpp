@@ -1,0 +1,302 @@
+// The ten kit operations on the virtual PC: before and after KitStartDevice, the sample
+// decoding of the upload, and KitPoll feeding the card.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/delay.h"
+#include "platform/host/machine.h"
+#include "song_fixture.h"
+#include "sound/kit_render.h"
+#include "sound/music_file.h"
+#include "sound/sound_kit.h"
+
+using fixture::Event;
+
+namespace {
+
+const SoundCardSettings kBlasterPro = {kCardSoundBlasterPro, 0, 0x220, 5, 1, 22050};
+
+class KitOperations : public testing::Test {
+protected:
+    void SetUp() override { Reset(true); }
+    void TearDown() override
+    {
+        KitStopSong();
+        KitStopDevice();
+    }
+
+    static void Reset(bool soundCard)
+    {
+        KitStopSong();
+        KitStopDevice();
+        host::MachineConfig config;
+        config.echoConsole = false;
+        config.soundCard = soundCard;
+        host::ResetMachine(config);
+    }
+};
+
+// Two channels on a looped ramp, so that any frame out of place shows.
+fixture::SongBuilder& RampSong(fixture::SongBuilder& builder)
+{
+    std::vector<int8_t> ramp(200);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int8_t>(i - 100);
+    builder.AddInstrument(1, ramp, 64, 8363, true, 0, 200).Orders({0});
+    builder.AddPattern(0, {{0, {Event{0, 49, 1}}}, {3, {Event{1, 37, 1, 40, 0x4, 0x46}}}});
+    builder.Header().channelCount = 2;
+    return builder;
+}
+
+std::vector<int16_t> Reference(const Song* song, uint32_t frameCount)
+{
+    static KitRenderer renderer;
+    KitRendererInit(&renderer, 22050);
+    KitMixerSetup(&renderer.mixer, song->header.channelCount, song->header.masterVolume);
+    KitRendererPlay(&renderer, song);
+    std::vector<int16_t> frames(2 * frameCount);
+    KitRendererMix(&renderer, frames.data(), frameCount);
+    return frames;
+}
+
+TEST_F(KitOperations, BeforeTheDeviceStartsEveryOperationFailsOrDoesNothing)
+{
+    fixture::SongBuilder builder;
+    RampSong(builder);
+    Instrument* instrument = builder.Get()->instruments[0];
+    std::vector<int8_t> before(instrument->data, instrument->data + 200);
+    instrument->header.flags = kInstrumentDelta;
+    EXPECT_EQ(KitUploadSample(instrument), -1);
+    EXPECT_EQ(std::vector<int8_t>(instrument->data, instrument->data + 200), before);
+    EXPECT_EQ(KitSampleMemoryKind(), 0);
+    EXPECT_EQ(KitPlaySong(builder.Get()), -1);
+    KitSetupVoices(4, 64);
+    KitSetMusicVolume(255);
+    KitReleaseSample(instrument);
+    KitStopSong();
+    KitPoll();
+    KitStopDevice();
+    std::vector<int16_t> frames(64, 1);
+    KitRender(frames.data(), 32);
+    EXPECT_EQ(frames, std::vector<int16_t>(64, 0));
+}
+
+struct StartCase {
+    const char* name;
+    uint8_t kind;
+    uint16_t port;
+    uint16_t rate;
+    bool cardPresent;
+    int16_t result;
+};
+
+const StartCase kStartCases[] = {
+    {"BlasterProAnswers", kCardSoundBlasterPro, 0x220, 22050, true, 0},
+    {"BlasterProAt11025", kCardSoundBlasterPro, 0x220, 11025, true, 0},
+    {"NoCardAnswers", kCardSoundBlasterPro, 0x220, 22050, false, -1},
+    {"NoCardAtThatPort", kCardSoundBlasterPro, 0x240, 22050, true, -1},
+    {"RateTooLow", kCardSoundBlasterPro, 0x220, 1000, true, -1},
+    {"KindNone", kCardNone, 0x220, 22050, true, -1},
+    {"KindSoundBlaster", kCardSoundBlaster, 0x220, 22050, true, -1},
+    {"KindSoundBlaster16", kCardSoundBlaster16, 0x220, 22050, true, -1},
+    {"KindAbove5", 9, 0x220, 22050, true, -1},
+};
+
+class KitStart : public KitOperations, public testing::WithParamInterface<StartCase> {};
+
+TEST_P(KitStart, AnswersAsTheCardDoes)
+{
+    const StartCase& c = GetParam();
+    Reset(c.cardPresent);
+    SoundCardSettings settings = {c.kind, 0xEE, c.port, 5, 1, c.rate};
+    EXPECT_EQ(KitStartDevice(&settings), c.result);
+    EXPECT_EQ(KitSampleMemoryKind(), c.result == 0 ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KitStart, testing::ValuesIn(kStartCases),
+                         [](const testing::TestParamInfo<StartCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST_F(KitOperations, StartsOnceUntilStopped)
+{
+    EXPECT_EQ(KitStartDevice(&kBlasterPro), 0);
+    EXPECT_EQ(KitStartDevice(&kBlasterPro), -1);
+    KitStopDevice();
+    EXPECT_EQ(KitSampleMemoryKind(), 0);
+    EXPECT_EQ(KitStartDevice(&kBlasterPro), 0);
+}
+
+struct DecodeCase {
+    const char* name;
+    uint16_t flags;
+    std::vector<uint8_t> stored;
+    std::vector<uint8_t> decoded;
+};
+
+const DecodeCase kDecodeCases[] = {
+    {"SignedStaysAsItIs", kInstrumentSigned, {0x00, 0x7F, 0x80, 0xFF}, {0x00, 0x7F, 0x80, 0xFF}},
+    {"UnsignedFlipsBit7", 0, {0x80, 0x00, 0xFF, 0x7F}, {0x00, 0x80, 0x7F, 0xFF}},
+    {"DeltaSigned", kInstrumentDelta | kInstrumentSigned, {5, 3, 0xFE, 0x80}, {5, 8, 6, 0x86}},
+    // The deltas are undone first (0x80, 0x90, 0x80, 0x7F), then bit 7 flips.
+    {"DeltaUnsigned", kInstrumentDelta, {0x80, 0x10, 0xF0, 0xFF}, {0x00, 0x10, 0x00, 0xFF}},
+    {"OtherBitsIgnored", 0xFFF8 | kInstrumentSigned, {1, 2}, {1, 2}},
+};
+
+class KitUpload : public KitOperations, public testing::WithParamInterface<DecodeCase> {};
+
+TEST_P(KitUpload, DecodesInPlace)
+{
+    const DecodeCase& c = GetParam();
+    ASSERT_EQ(KitStartDevice(&kBlasterPro), 0);
+    std::vector<uint8_t> bytes = c.stored;
+    Instrument instrument;
+    std::memset(&instrument, 0, sizeof instrument);
+    instrument.header.flags = c.flags;
+    instrument.header.length = static_cast<uint32_t>(bytes.size());
+    instrument.data = reinterpret_cast<int8_t*>(bytes.data());
+    EXPECT_EQ(KitUploadSample(&instrument), 0);
+    EXPECT_EQ(bytes, c.decoded);
+    EXPECT_EQ(instrument.data, reinterpret_cast<int8_t*>(bytes.data()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KitUpload, testing::ValuesIn(kDecodeCases),
+                         [](const testing::TestParamInfo<DecodeCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST_F(KitOperations, UploadWithoutDataFails)
+{
+    ASSERT_EQ(KitStartDevice(&kBlasterPro), 0);
+    Instrument instrument;
+    std::memset(&instrument, 0, sizeof instrument);
+    instrument.header.length = 10;
+    EXPECT_EQ(KitUploadSample(&instrument), -1);
+    EXPECT_EQ(KitUploadSample(nullptr), -1);
+}
+
+TEST_F(KitOperations, OneSongAtATime)
+{
+    fixture::SongBuilder builder;
+    RampSong(builder);
+    ASSERT_EQ(KitStartDevice(&kBlasterPro), 0);
+    EXPECT_EQ(KitPlaySong(builder.Get()), 0);
+    EXPECT_EQ(KitPlaySong(builder.Get()), -1);
+    KitStopSong();
+    std::vector<int16_t> frames(2 * 1000, 1);
+    KitRender(frames.data(), 1000);
+    EXPECT_EQ(frames, std::vector<int16_t>(2 * 1000, 0)) << "the stopped song is silent";
+    EXPECT_EQ(KitPlaySong(builder.Get()), 0);
+}
+
+TEST_F(KitOperations, PlaysAsTheRendererDoesAtTheSongsVoicesAndMusicVolume)
+{
+    fixture::SongBuilder builder;
+    RampSong(builder);
+    ASSERT_EQ(KitStartDevice(&kBlasterPro), 0);
+    KitSetupVoices(2, 64);
+    KitPlaySong(builder.Get());
+    std::vector<int16_t> frames(2 * 30000);
+    KitRender(frames.data(), 30000);
+    EXPECT_EQ(frames, Reference(builder.Get(), 30000));
+
+    KitSetMusicVolume(0x100);  // the low byte: silent
+    KitRender(frames.data(), 1000);
+    EXPECT_EQ(std::vector<int16_t>(frames.begin(), frames.begin() + 2000),
+              std::vector<int16_t>(2000, 0));
+}
+
+TEST_F(KitOperations, ReleasedSamplesStopSounding)
+{
+    fixture::SongBuilder builder;
+    RampSong(builder);
+    ASSERT_EQ(KitStartDevice(&kBlasterPro), 0);
+    KitSetupVoices(2, 64);
+    KitPlaySong(builder.Get());
+    std::vector<int16_t> frames(2 * 1000);
+    KitRender(frames.data(), 1000);
+    KitReleaseSample(builder.Get()->instruments[0]);
+    KitRender(frames.data(), 1000);
+    EXPECT_EQ(frames, std::vector<int16_t>(2 * 1000, 0));
+}
+
+// The card plays exactly the frames the song makes, however unevenly the polls come, as
+// long as no gap outlasts the lead.
+TEST_F(KitOperations, PollKeepsTheCardFedAheadOfItsPlayPosition)
+{
+    fixture::SongBuilder builder;
+    RampSong(builder);
+    ASSERT_EQ(KitStartDevice(&kBlasterPro), 0);
+    KitSetupVoices(2, 64);
+    KitPlaySong(builder.Get());
+    const uint16_t gaps[] = {14, 3, 20, 14, 1, 30, 14, 9, 25, 14};
+    for (int round = 0; round < 10; ++round) {
+        for (uint16_t gap : gaps) {
+            KitPoll();
+            DelayMilliseconds(gap);
+        }
+    }
+    KitStopDevice();
+    const std::vector<int16_t>& played = host::PlayedSound();
+    ASSERT_GE(played.size(), 2u * 22050 * 144 / 100);
+    std::vector<int16_t> expected = Reference(builder.Get(), played.size() / 2);
+    EXPECT_EQ(played, expected);
+}
+
+// After a stall the card has played silence, and the song goes on from the frames mixed:
+// it is not pushed forward to make up for the time lost.
+TEST_F(KitOperations, AfterAStallTheSongGoesOnFromTheFramesMixed)
+{
+    fixture::SongBuilder builder;
+    RampSong(builder);
+    ASSERT_EQ(KitStartDevice(&kBlasterPro), 0);
+    KitSetupVoices(2, 64);
+    KitPlaySong(builder.Get());
+    for (int i = 0; i < 20; ++i) {
+        KitPoll();
+        DelayMilliseconds(i == 10 ? 300 : 14);
+    }
+    KitStopDevice();
+    const std::vector<int16_t>& played = host::PlayedSound();
+    std::vector<int16_t> expected = Reference(builder.Get(), played.size() / 2);
+    size_t silent = 0, differing = 0;
+    for (size_t i = 0; i < played.size(); ++i) {
+        if (played[i] == expected[i]) continue;
+        ++differing;
+        if (played[i] == 0) ++silent;
+    }
+    EXPECT_EQ(differing, silent) << "every frame is the song's own, or silence";
+    EXPECT_GT(silent, 2u * 22050 * 25 / 100) << "the stall played silence";
+}
+
+TEST_F(KitOperations, ZorvDatPlaysNeitherSilentNorClipped)
+{
+    ASSERT_EQ(KitStartDevice(&kBlasterPro), 0);
+    Song* song = LoadSong(ZORV_SOURCE_DIR "/assets/zorv.dat", 0);
+    ASSERT_NE(song, nullptr) << "loader code " << LoadError;
+    KitSetupVoices(song->header.channelCount, song->header.masterVolume);
+    KitSetMusicVolume(255);
+    ASSERT_EQ(KitPlaySong(song), 0);
+    uint32_t frameCount = KitSongFrames(song, 22050, 600 * 22050);
+    std::vector<int16_t> frames(2 * static_cast<size_t>(frameCount));
+    KitRender(frames.data(), frameCount);
+    KitStopSong();
+    FreeSong(song);
+
+    int peak = 0;
+    double energy = 0;
+    for (int16_t s : frames) {
+        peak = std::max(peak, std::abs(int(s)));
+        energy += double(s) * s;
+    }
+    double rms = std::sqrt(energy / frames.size());
+    EXPECT_LT(peak, 32767) << "clipped";
+    EXPECT_GT(peak, 32768 / 4) << "faint";
+    EXPECT_GT(rms, 32768 / 40) << "faint on average";
+}
+
+}  // namespace

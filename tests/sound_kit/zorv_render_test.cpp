@@ -1,0 +1,218 @@
+// zorv-render end to end: a small music file written here, the WAV it makes, --info, and
+// the messages for bad input.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "song_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Put32(std::vector<uint8_t>& bytes, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+void PutChunk(std::vector<uint8_t>& bytes, const char* id, const std::vector<uint8_t>& payload)
+{
+    bytes.insert(bytes.end(), id, id + 4);
+    Put32(bytes, static_cast<uint32_t>(payload.size()));
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+}
+
+// A DSMF form: 4 channels, speed 6, tempo 125, one looped instrument, one pattern of 64
+// rows with a note on its first.
+std::vector<uint8_t> SmallMusicFile()
+{
+    std::vector<uint8_t> song(192, 0);
+    song[36] = 1;   // orderCount
+    song[42] = 4;   // channelCount
+    song[45] = 64;  // masterVolume
+    song[46] = 6;
+    song[47] = 125;
+    for (int i = 0; i < 16; ++i) song[48 + i] = 0x40;
+    std::vector<uint8_t> instrument(64, 0);
+    instrument[13] = kInstrumentLooped | kInstrumentSigned;
+    instrument[15] = 64;
+    instrument[16] = 100;  // length
+    instrument[24] = 100;  // loopEnd
+    instrument[32] = 0xAB;  // rate 8363
+    instrument[33] = 0x20;
+    for (int i = 0; i < 100; ++i) instrument.push_back(static_cast<uint8_t>(i * 2 - 100));
+    std::vector<uint8_t> rows = fixture::PackRows({{0, {fixture::Event{0, 49, 1}}}});
+    std::vector<uint8_t> pattern = {static_cast<uint8_t>(rows.size() + 2),
+                                    static_cast<uint8_t>((rows.size() + 2) >> 8)};
+    pattern.insert(pattern.end(), rows.begin(), rows.end());
+
+    std::vector<uint8_t> chunks;
+    PutChunk(chunks, "SONG", song);
+    PutChunk(chunks, "INST", instrument);
+    PutChunk(chunks, "PATT", pattern);
+    std::vector<uint8_t> file = {'R', 'I', 'F', 'F'};
+    Put32(file, static_cast<uint32_t>(4 + chunks.size()));
+    file.insert(file.end(), {'D', 'S', 'M', 'F'});
+    file.insert(file.end(), chunks.begin(), chunks.end());
+    return file;
+}
+
+struct ToolRun {
+    int status;
+    std::string output;  // standard output and standard error together
+};
+
+class ZorvRender : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() /
+               ("zorv_render_" + std::string(testing::UnitTest::GetInstance()
+                                                 ->current_test_info()
+                                                 ->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        std::string path = (dir_ / name).string();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return path;
+    }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    static ToolRun Tool(const std::string& arguments)
+    {
+        std::string command = std::string(ZORV_BINARY_DIR "/zorv-render ") + arguments + " 2>&1";
+        ToolRun run{0, ""};
+        FILE* pipe = popen(command.c_str(), "r");
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+        int status = pclose(pipe);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+
+    static std::vector<uint8_t> Read(const std::string& path)
+    {
+        std::ifstream input(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path dir_;
+};
+
+uint32_t Read32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+           static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
+TEST_F(ZorvRender, RendersOnePassIntoA16BitStereoWav)
+{
+    std::string input = Write("song.dat", SmallMusicFile());
+    ToolRun run = Tool(input + " " + Path("out.wav"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<uint8_t> wav = Read(Path("out.wav"));
+    ASSERT_EQ(wav.size(), 44u + 169344u * 4);  // 64 rows at speed 6 and tempo 125
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_EQ(Read32(wav, 4), wav.size() - 8);
+    EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(wav[22], 2);                  // channels
+    EXPECT_EQ(Read32(wav, 24), 22050u);     // rate
+    EXPECT_EQ(Read32(wav, 28), 22050u * 4); // bytes a second
+    EXPECT_EQ(wav[34], 16);                 // bits
+    EXPECT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
+    EXPECT_EQ(Read32(wav, 40), 169344u * 4);
+    bool sounds = false;
+    for (size_t i = 44; i < wav.size(); ++i) sounds = sounds || wav[i] != 0;
+    EXPECT_TRUE(sounds);
+}
+
+TEST_F(ZorvRender, SecondsGiveTheLength)
+{
+    std::string input = Write("song.dat", SmallMusicFile());
+    ToolRun run = Tool(input + " " + Path("out.wav") + " --seconds 1.5");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Read(Path("out.wav")).size(), 44u + 33075u * 4);
+}
+
+TEST_F(ZorvRender, InfoListsTheHeaderAndTheChunks)
+{
+    std::string input = Write("song.dat", SmallMusicFile());
+    ToolRun run = Tool("--info " + input);
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* line :
+         {"orderCount    1\n", "channelCount  4\n", "masterVolume  64\n", "initialSpeed  6\n",
+          "initialTempo  125\n", "orderList     00\n", "0:07.68 (169344 frames",
+          "  12          SONG  192     song header\n",
+          "  212         INST  164     instrument 1: 100 samples, volume 64, rate 8363, loop 0 "
+          "to 100, signed\n",
+          "PATT", "pattern 0\n"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+}
+
+struct BadInputCase {
+    const char* name;
+    std::vector<uint8_t> file;  // empty: no file at all
+    const char* message;
+};
+
+class ZorvRenderBadInput : public ZorvRender, public testing::WithParamInterface<BadInputCase> {};
+
+TEST_P(ZorvRenderBadInput, SaysWhyWithTheLoadersCodeAndWritesNothing)
+{
+    const BadInputCase& c = GetParam();
+    std::string input = c.file.empty() ? Path("missing.dat") : Write("bad.dat", c.file);
+    ToolRun run = Tool(input + " " + Path("out.wav"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("nothing written"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(Path("out.wav")));
+    run = Tool("--info " + input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+}
+
+std::vector<uint8_t> Truncated()
+{
+    const std::vector<uint8_t> file = SmallMusicFile();
+    return std::vector<uint8_t>(file.begin(), file.end() - 30);
+}
+
+const BadInputCase kBadInputs[] = {
+    {"MissingFile", {}, "loader code 3: the file cannot be opened"},
+    {"NotAMusicFile", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'},
+     "loader code 4: not a RIFF form of type DSMF"},
+    {"TooShort", {'R', 'I', 'F'}, "loader code 5"},
+    {"CutShort", Truncated(), "loader code 5"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ZorvRenderBadInput, testing::ValuesIn(kBadInputs),
+                         [](const testing::TestParamInfo<BadInputCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST_F(ZorvRender, WrongArgumentsShowTheUsage)
+{
+    std::string input = Write("song.dat", SmallMusicFile());
+    for (const std::string& arguments :
+         {std::string(), input, input + " " + Path("out.wav") + " --seconds 0",
+          input + " " + Path("out.wav") + " --seconds x",
+          input + " " + Path("out.wav") + " --minutes 2"}) {
+        ToolRun run = Tool(arguments);
+        EXPECT_EQ(run.status, 2) << arguments;
+        EXPECT_NE(run.output.find("usage: zorv-render"), std::string::npos) << arguments;
+    }
+    EXPECT_FALSE(fs::exists(Path("out.wav")));
+}
+
+}  // namespace
