@@ -332,10 +332,13 @@ TEST(ModuleConversion, RefusesWhatIsNotSuchAModule)
 // The tool itself: what it prints and what it leaves on disk.
 class Mod2DsmfCommand : public ::testing::Test {
   protected:
-    std::filesystem::path dir = std::filesystem::path(ZORV_BINARY_DIR) / "music_tools_mod2dsmf";
+    std::filesystem::path dir;
 
+    // A folder of each test's own, since the tests may run at the same time.
     void SetUp() override
     {
+        dir = std::filesystem::path(ZORV_BINARY_DIR) / "music_tools_mod2dsmf" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
