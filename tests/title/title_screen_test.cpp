@@ -1,0 +1,274 @@
+#include "title/title_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "assets/builtin_font.h"
+#include "assets/builtin_picture.h"
+#include "platform/host/machine.h"
+
+namespace {
+
+constexpr uint64_t kMillisecond = 1000000;
+constexpr uint16_t kEsc = 27, kEnter = 13;
+constexpr uint16_t kUp = 256 + 72, kLeft = 256 + 75, kRight = 256 + 77, kDown = 256 + 80;
+constexpr uint16_t kF1 = 256 + 59;
+constexpr uint8_t kPoison = 0xEE;
+
+// Start-up without music: the reveal takes 256 x 5 ms, then the scroller's first frame 2 ms;
+// every pass of the main loop after it takes the scroller's 2 ms.
+constexpr uint64_t kRevealEnd = 1280;
+constexpr uint64_t kFirstPassEnd = kRevealEnd + 4;
+
+const char kCredits[] = "Tune by Ulm\nMusic code by Gravik\nLogo by Dorvatel\nFont by Stemmar\n\n"
+                        "Loader coded by KarN\n   -=zORV-1995=-   \n";
+
+class TitleScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host::ResetMachine();
+        host::UnsetEnvironment("BLASTER");
+        baseline_ = host::LiveBlocks();
+    }
+
+    static void At(uint64_t milliseconds, std::function<void()> action)
+    {
+        host::ScheduleAt(milliseconds * kMillisecond, std::move(action));
+    }
+    static uint8_t Pixel(int row, int column)
+    {
+        return host::DisplayMemory()[row * 320 + column];
+    }
+    static void Poison(int row, int column)
+    {
+        const_cast<uint8_t*>(host::DisplayMemory())[row * 320 + column] = kPoison;
+    }
+    static std::vector<uint8_t> Screen()
+    {
+        return {host::DisplayMemory(), host::DisplayMemory() + 64000};
+    }
+    static int DacIndexWrites()
+    {
+        int count = 0;
+        for (const host::PortAccess& access : host::PortLog()) {
+            count += access.write && access.port == 0x3C8;
+        }
+        return count;
+    }
+    // The marker's entry in the menu table; -1 unless exactly one entry carries it.
+    static int MarkedEntry()
+    {
+        int marked = -1;
+        for (int i = 0; i < MenuCount; ++i) {
+            if (Menu[i].text[0] == '@') {
+                if (marked >= 0) {
+                    return -1;
+                }
+                marked = i;
+            } else if (Menu[i].text[0] != ' ') {
+                return -1;
+            }
+        }
+        return marked;
+    }
+    // The built-in font's pixel for a character, as the text at (x, y) must show it.
+    static uint8_t FontPixel(char character, int row, int column)
+    {
+        return kBuiltInFont[9 + (character - 32) * 304 + row * 16 + column];
+    }
+    static void ExpectText(const std::vector<uint8_t>& screen, const char* text, int x, int y)
+    {
+        for (int k = 0; text[k] != 0; ++k) {
+            const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(text[k])));
+            for (int r = 0; r < 18; ++r) {
+                for (int c = 0; c < 16; ++c) {
+                    ASSERT_EQ(screen[(y + r) * 320 + x + 16 * k + c], FontPixel(upper, r, c))
+                        << "\"" << text << "\" character " << k << ", row " << r << ", column " << c;
+                }
+            }
+        }
+    }
+
+    uint32_t baseline_ = 0;
+};
+
+TEST_F(TitleScreenTest, EscFadesOutRestoresTheModeAndPrintsTheCredits)
+{
+    host::PushKey(kEsc);
+    EXPECT_EQ(TitleScreenMain(), 0);
+    EXPECT_EQ(host::VideoMode(), 3);
+    EXPECT_EQ(host::ConsoleTranscript(), kCredits);
+    EXPECT_EQ(host::LiveBlocks(), baseline_);
+    EXPECT_EQ(DacIndexWrites(), 512 + 256) << "one reveal and one fade-out";
+    EXPECT_EQ(host::NowNanoseconds(), (kRevealEnd + 2 + 1280) * kMillisecond);
+    for (int i = 0; i < 256; ++i) {
+        const host::DacEntry entry = host::DacColour(i);
+        ASSERT_EQ(entry.r | entry.g | entry.b, 0) << "entry " << i << " after the fade-out";
+    }
+}
+
+TEST_F(TitleScreenTest, RevealShowsTheLogoFirstAndTheRestAfterIt)
+{
+    std::vector<uint8_t> duringReveal;
+    std::vector<uint8_t> afterReveal;
+    At(640, [&] { duringReveal = Screen(); });
+    At(kFirstPassEnd + 10, [&] { afterReveal = Screen(); });
+    At(kFirstPassEnd + 20, [] { host::PushKey(kEsc); });
+    TitleScreenMain();
+    ASSERT_EQ(duringReveal.size(), 64000u);
+    ASSERT_EQ(afterReveal.size(), 64000u);
+
+    const uint8_t* logo = kBuiltInPicture + 896;
+    for (int row = 0; row < 200; ++row) {
+        for (int column = 0; column < 320; ++column) {
+            const bool inLogo = row < 78 && column >= 61 && column < 61 + 198;
+            ASSERT_EQ(duringReveal[row * 320 + column], inLogo ? logo[row * 198 + column - 61] : 0)
+                << "during the reveal: row " << row << ", column " << column;
+        }
+    }
+    const uint8_t barColours[3] = {15, 71, 37};
+    for (int i = 0; i < 3; ++i) {
+        for (int column = 0; column < 320; ++column) {
+            ASSERT_EQ(afterReveal[(80 + i) * 320 + column], barColours[i]);
+            ASSERT_EQ(afterReveal[(102 + i) * 320 + column], barColours[i]);
+        }
+    }
+    ExpectText(afterReveal, "@ Apply to zORV", 20, 110);
+    ExpectText(afterReveal, "  Quit", 20, 129);
+    ExpectText(afterReveal, "-=ZORV-1996=-", 60, 177);
+}
+
+TEST_F(TitleScreenTest, ArrowsMoveTheMarkerWithWrapAround)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint16_t> keys;
+        int marked;
+    };
+    const Case cases[] = {
+        {"down", {kDown}, 1},
+        {"right", {kRight}, 1},
+        {"up wraps", {kUp}, 1},
+        {"left wraps", {kLeft}, 1},
+        {"down wraps", {kDown, kDown}, 0},
+        {"up then down", {kUp, kDown}, 0},
+        {"letter", {'a'}, 0},
+        {"other extended key", {kF1}, 0},
+    };
+    for (const Case& c : cases) {
+        host::ResetMachine();
+        for (uint16_t key : c.keys) {
+            host::PushKey(key);
+        }
+        host::PushKey(kEsc);
+        EXPECT_EQ(TitleScreenMain(), 0) << c.name;
+        EXPECT_EQ(MarkedEntry(), c.marked) << c.name;
+    }
+}
+
+TEST_F(TitleScreenTest, EnterOnQuitLeavesAndEscLeavesFromEitherEntry)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint16_t> keys;
+    };
+    const Case cases[] = {
+        {"enter on quit", {kDown, kEnter}},
+        {"esc on quit", {kDown, kEsc}},
+        {"esc on apply", {kEsc}},
+    };
+    for (const Case& c : cases) {
+        host::ResetMachine();
+        for (uint16_t key : c.keys) {
+            host::PushKey(key);
+        }
+        At(20000, [] { host::PushKey(kEsc); });  // ends the run should the keys not
+        EXPECT_EQ(TitleScreenMain(), 0) << c.name;
+        const uint64_t passes = c.keys.size() - 1;
+        EXPECT_EQ(host::NowNanoseconds(), (kRevealEnd + 2 + 2 * passes + 1280) * kMillisecond)
+            << c.name;
+        EXPECT_EQ(host::ConsoleTranscript(), kCredits) << c.name;
+    }
+}
+
+TEST_F(TitleScreenTest, MenuIsRedrawnOnlyWhenTheSelectionChanges)
+{
+    // A poisoned pixel in the marker's cell shows whether the menu was drawn since.
+    const int row = 110, column = 25;
+    uint8_t afterFirstPass = 0, withoutKey = 0, afterDown = 0, afterDownLater = 0;
+    At(kFirstPassEnd - 1, [&] { Poison(row, column); });
+    At(kFirstPassEnd + 1, [&] { afterFirstPass = Pixel(row, column); });
+    At(kFirstPassEnd + 2, [&] { Poison(row, column); });
+    At(1400, [&] { withoutKey = Pixel(row, column); });
+    At(1401, [] { host::PushKey(kDown); });
+    At(1500, [&] { afterDown = Pixel(row, column); });
+    At(1501, [&] { Poison(row, column); });
+    At(1600, [&] { afterDownLater = Pixel(row, column); });
+    At(1601, [] { host::PushKey(kEsc); });
+    TitleScreenMain();
+    EXPECT_EQ(afterFirstPass, FontPixel('@', 0, 5)) << "the first pass draws the menu once more";
+    EXPECT_EQ(withoutKey, kPoison);
+    EXPECT_EQ(afterDown, FontPixel(' ', 0, 5)) << "entry 0 now begins with a blank";
+    EXPECT_EQ(afterDownLater, kPoison) << "one redraw for one move";
+}
+
+TEST_F(TitleScreenTest, UnboundKeysChangeNothingButTheScroller)
+{
+    std::vector<uint8_t> before, after;
+    At(1400, [&] { before = Screen(); });
+    At(1401, [] { host::PushKey('q'); });
+    At(1403, [] { host::PushKey(kF1); });
+    At(1405, [] { host::PushKey('?'); });
+    At(1500, [&] { after = Screen(); });
+    At(1501, [] { host::PushKey(kEsc); });
+    TitleScreenMain();
+    ASSERT_EQ(before.size(), after.size());
+    for (int row = 0; row < 200; ++row) {
+        if (row >= 83 && row < 83 + 18) {
+            continue;  // the scroller's band
+        }
+        for (int column = 0; column < 320; ++column) {
+            ASSERT_EQ(before[row * 320 + column], after[row * 320 + column])
+                << "row " << row << ", column " << column;
+        }
+    }
+    EXPECT_EQ(MarkedEntry(), 0);
+}
+
+TEST_F(TitleScreenTest, EnterOnApplyComposesTheScreenAgainAndKeepsTheSelection)
+{
+    uint8_t lastRowAfterForm = kPoison;
+    At(kFirstPassEnd + 2, [] { Poison(199, 100); });  // no drawing reaches row 199
+    At(kFirstPassEnd + 3, [] { host::PushKey(kEnter); });
+    At(kFirstPassEnd + 50, [] { host::PushKey(kEnter); });  // leaves a form's first prompt empty
+    At(9000, [&] { lastRowAfterForm = Pixel(199, 100); });
+    At(9001, [] { host::PushKey(kEsc); });
+    EXPECT_EQ(TitleScreenMain(), 0);
+    EXPECT_EQ(lastRowAfterForm, 0) << "the mode was set again";
+    EXPECT_GE(DacIndexWrites(), 2 * 512 + 256) << "a second full reveal";
+    EXPECT_EQ(MarkedEntry(), 0);
+    EXPECT_EQ(host::VideoMode(), 3);
+    EXPECT_EQ(host::LiveBlocks(), baseline_);
+}
+
+TEST_F(TitleScreenTest, FailedStartUpAllocationEndsWithOneLineAndStatus1)
+{
+    for (uint32_t failing = 1; failing <= 3; ++failing) {
+        host::ResetMachine();
+        host::FailAllocation(failing);
+        EXPECT_EQ(TitleScreenMain(), 1) << "allocation " << failing;
+        const std::string& transcript = host::ConsoleTranscript();
+        EXPECT_FALSE(transcript.empty());
+        EXPECT_EQ(transcript.find('\n'), transcript.size() - 1) << transcript;
+        EXPECT_EQ(host::VideoMode(), 3);
+        EXPECT_EQ(DacIndexWrites(), 0);
+        EXPECT_EQ(host::LiveBlocks(), baseline_) << "allocation " << failing;
+    }
+}
+
+}  // namespace
