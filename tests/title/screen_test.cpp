@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <numeric>
@@ -183,6 +184,20 @@ TEST_F(ScreenTest, FadeOutTakesTheRevealsExactReverseFromTheColoursInForce)
         const host::DacEntry entry = host::DacColour(i);
         EXPECT_EQ(entry.r | entry.g | entry.b, 0) << "entry " << i;
     }
+}
+
+TEST_F(ScreenTest, BuiltInPaletteRevealsBlackFirstAndWhiteLastAndFadesWhiteFirst)
+{
+    PaletteSweep(BuiltInPalette(), 0);
+    const std::vector<int> indices = DacIndexWrites();
+    ASSERT_EQ(indices.size(), 512u);
+    // The two black entries tie; the quicksort decides which of them comes first.
+    EXPECT_EQ(std::min(indices[256], indices[257]), 0);
+    EXPECT_EQ(std::max(indices[256], indices[257]), 208);
+    EXPECT_EQ(indices[511], 255);
+    host::ClearPortLog();
+    PaletteSweep(BuiltInPalette(), 1);
+    EXPECT_EQ(DacIndexWrites().front(), 255);
 }
 
 TEST_F(ScreenTest, AllBlackRevealStillTakes256Steps)

@@ -31,9 +31,15 @@ class TitleScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ResetWithoutSound();
+        baseline_ = host::LiveBlocks();
+    }
+
+    // Without BLASTER there is no song, whatever the machine's card.
+    static void ResetWithoutSound()
+    {
         host::ResetMachine();
         host::UnsetEnvironment("BLASTER");
-        baseline_ = host::LiveBlocks();
     }
 
     static void At(uint64_t milliseconds, std::function<void()> action)
@@ -161,7 +167,7 @@ TEST_F(TitleScreenTest, ArrowsMoveTheMarkerWithWrapAround)
         {"other extended key", {kF1}, 0},
     };
     for (const Case& c : cases) {
-        host::ResetMachine();
+        ResetWithoutSound();
         for (uint16_t key : c.keys) {
             host::PushKey(key);
         }
@@ -183,7 +189,7 @@ TEST_F(TitleScreenTest, EnterOnQuitLeavesAndEscLeavesFromEitherEntry)
         {"esc on apply", {kEsc}},
     };
     for (const Case& c : cases) {
-        host::ResetMachine();
+        ResetWithoutSound();
         for (uint16_t key : c.keys) {
             host::PushKey(key);
         }
@@ -259,7 +265,7 @@ TEST_F(TitleScreenTest, EnterOnApplyComposesTheScreenAgainAndKeepsTheSelection)
 TEST_F(TitleScreenTest, FailedStartUpAllocationEndsWithOneLineAndStatus1)
 {
     for (uint32_t failing = 1; failing <= 3; ++failing) {
-        host::ResetMachine();
+        ResetWithoutSound();
         host::FailAllocation(failing);
         EXPECT_EQ(TitleScreenMain(), 1) << "allocation " << failing;
         const std::string& transcript = host::ConsoleTranscript();
