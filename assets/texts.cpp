@@ -16,6 +16,6 @@ const char RosterText[] = "-=zORV-1996=-"
                           "Head Coder: *KarN*";
 
 const char* const CreditTexts[kCreditCount] = {
-    "Tune by Ulm\n",          "Music code by Gravik\n", "Logo by Dorvatel\n",
-    "Font by Stemmar\n\n",    "Loader coded by KarN\n", "   -=zORV-1995=-   \n",
+    "Tune by Ulm\n",       "Music code by Gravik\n", "Logo by Dorvatel\n",
+    "Font by Stemmar\n\n", "Loader coded by KarN\n", "   -=zORV-1995=-   \n",
 };

@@ -23,7 +23,8 @@ FontView* FontViewCreate(FontView* view, uint16_t fill)
     view->builtIn = fill;
     if (fill != 0) {
         memcpy(&view->header, kBuiltInFont, kBuiltInFontHeaderBytes);
-        view->glyphBytes = static_cast<uint16_t>(view->header.glyphWidth * view->header.glyphHeight);
+        view->glyphBytes =
+            static_cast<uint16_t>(view->header.glyphWidth * view->header.glyphHeight);
         for (int i = 0; i < view->header.glyphCount; ++i) {
             view->glyphs[i] = kBuiltInFont + kBuiltInFontHeaderBytes + i * view->glyphBytes;
         }

@@ -6,11 +6,11 @@
 // The first nine bytes of a font record; the glyph bitmaps follow them, glyph i (character
 // code firstChar + i) at 9 + i x glyphWidth x glyphHeight, row by row.
 struct BitmapFontHeader {
-    char signature[5];  // "VGACH", never tested
+    char signature[5]; // "VGACH", never tested
     int8_t firstChar;
     int8_t glyphWidth;
     int8_t glyphHeight;
-    int8_t glyphCount;  // at most kFontGlyphSlots
+    int8_t glyphCount; // at most kFontGlyphSlots
 };
 static_assert(sizeof(BitmapFontHeader) == 9, "the font header is nine bytes");
 
@@ -20,7 +20,7 @@ struct FontView {
     // Not 0: the glyphs are borrowed from the built-in font and never freed.
     uint16_t builtIn;
     BitmapFontHeader header;
-    uint16_t glyphBytes;  // glyphWidth x glyphHeight
+    uint16_t glyphBytes; // glyphWidth x glyphHeight
     // By character code minus firstChar; null where the font has no glyph.
     const uint8_t* glyphs[kFontGlyphSlots];
 };

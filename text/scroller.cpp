@@ -11,7 +11,7 @@
 static const char kLeadIn[] = "                    ";
 enum {
     kLeadInLength = sizeof(kLeadIn) - 1,
-    kLongestText = kScrollerTextBytes - kLeadInLength - 2,  // room for the last blank and NUL
+    kLongestText = kScrollerTextBytes - kLeadInLength - 2, // room for the last blank and NUL
 };
 enum : uint16_t { kStepMilliseconds = 2 };
 

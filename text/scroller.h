@@ -8,11 +8,11 @@
 enum { kScrollerTextBytes = 1024 };
 
 struct Scroller {
-    const FontView* font;  // borrowed; must outlive the scroller
+    const FontView* font; // borrowed; must outlive the scroller
     // The line as drawn: 20 blanks, the caller's text, one blank, NUL.
     char text[kScrollerTextBytes];
-    int16_t offset;  // screen column of the line: 0 after creation, then 0 or negative
-    int16_t row;     // screen row of the top of the cells
+    int16_t offset; // screen column of the line: 0 after creation, then 0 or negative
+    int16_t row;    // screen row of the top of the cells
     int16_t pixelWidth;
 };
 

@@ -15,8 +15,8 @@ struct PictureHeader {
     uint8_t bitsPerPixel;
     int16_t xmin;
     int16_t ymin;
-    int16_t xmax;  // the width: bytes per row, step between rows, and the width that centres
-    int16_t ymax;  // the number of rows
+    int16_t xmax; // the width: bytes per row, step between rows, and the width that centres
+    int16_t ymax; // the number of rows
     int16_t horizontalResolution;
     int16_t verticalResolution;
     uint8_t palette16[48];
@@ -38,7 +38,7 @@ struct PictureView {
     uint16_t builtIn;
     PictureHeader header;
     DacColour palette[kPaletteEntries];
-    const uint8_t* pixels;  // the first byte of the rows, or null
+    const uint8_t* pixels; // the first byte of the rows, or null
 };
 
 // Fills view in place, or a new record when view is null; with fill not 0, from the built-in

@@ -14,8 +14,8 @@ enum { kPaletteEntries = 256 };
 
 // The sort record of one palette entry during a sweep.
 struct SweepKey {
-    int16_t brightness;  // r + g + b of the entry
-    uint16_t index;      // the entry's number, 0 to 255
+    int16_t brightness; // r + g + b of the entry
+    uint16_t index;     // the entry's number, 0 to 255
 };
 
 // BIOS function 00h with the low byte of mode; the screen is cleared.

@@ -16,6 +16,7 @@ MenuEntry Menu[MenuCount];
 
 // The menu as the program starts: the marker on entry 0, matching the first selection.
 static const MenuEntry kMenuAtStart[MenuCount] = {{"@ Apply to zORV"}, {"  Quit"}};
+static_assert(MenuCount > 0, "Enter always finds an entry to choose");
 
 static const uint16_t kBarColours[3] = {15, 71, 37};
 
@@ -61,8 +62,8 @@ void DrawMenu(const FontView* fontView)
 void DrawTitleScreen(const PictureView* pictureView, const FontView* fontView, Scroller* scroller)
 {
     SetVideoMode(kVideoMode19);
-    PictureViewDraw(pictureView, static_cast<int16_t>((kScreenWidth - pictureView->header.xmax) / 2),
-                    kLogoRow);
+    PictureViewDraw(pictureView,
+                    static_cast<int16_t>((kScreenWidth - pictureView->header.xmax) / 2), kLogoRow);
     PaletteSweep(pictureView->palette, 0);
     DrawColourBar(kUpperBarRow, kBarColours[0], kBarColours[1], kBarColours[2]);
     DrawColourBar(kLowerBarRow, kBarColours[0], kBarColours[1], kBarColours[2]);
@@ -134,9 +135,6 @@ static void RunMainLoop(const TitleObjects& objects, uint16_t savedVideoMode)
             selection = MoveSelection(selection, -1);
             break;
         case kChoose:
-            if (MenuCount == 0) {
-                break;
-            }
             if (selection == kQuitEntry) {
                 return;
             }

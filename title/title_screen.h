@@ -27,7 +27,7 @@ enum : int16_t {
     kMenuColumn = 20,
     kMenuRow = 110,
     kTitleColumn = 60,
-    kTitleRow = 120,  // plus three glyph heights
+    kTitleRow = 120, // plus three glyph heights
 };
 
 // Runs the whole program; answers the exit status: 0, or 1 when a display object could not be

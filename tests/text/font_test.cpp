@@ -17,7 +17,7 @@ namespace {
 constexpr uint8_t kUntouched = 0xEE;
 
 class FontTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         host::ResetMachine();
@@ -51,7 +51,8 @@ void ExpectScreen(const ClipCase& c, int y)
                 if (glyphRow >= 0 && glyphRow < 18 && column >= span.firstColumn &&
                     column <= span.lastColumn) {
                     const int glyphColumn = span.glyphColumnAtFirst + column - span.firstColumn;
-                    expected = span.code == 0 ? 0 : TestFont::Pixel(span.code, glyphRow, glyphColumn);
+                    expected =
+                        span.code == 0 ? 0 : TestFont::Pixel(span.code, glyphRow, glyphColumn);
                 }
             }
             ASSERT_EQ(screen[row * kScreenWidth + column], expected)
@@ -73,9 +74,13 @@ TEST_F(FontTest, DrawStringClipsAtBothEdges)
         {"cell ending on the edge", "ABC", 288, {{288, 303, 'A', 0}, {304, 319, 'B', 0}}},
         {"start at 320", "AB", 320, {}},
         {"far left then on", "ABCD", -40, {{1, 7, 'C', 9}, {8, 23, 'D', 0}}},
-        {"no glyph above the range", "A~A", 50,
+        {"no glyph above the range",
+         "A~A",
+         50,
          {{50, 65, 'A', 0}, {66, 81, 0, 0}, {82, 97, 'A', 0}}},
-        {"no glyph below the range", std::string("\x1f") + "\xe9" + "A", 50,
+        {"no glyph below the range",
+         std::string("\x1f") + "\xe9" + "A",
+         50,
          {{50, 65, 0, 0}, {66, 81, 0, 0}, {82, 97, 'A', 0}}},
         {"blank cell clipped", "~", 310, {{310, 319, 0, 0}}},
     };
@@ -100,13 +105,13 @@ TEST_F(FontTest, NullGlyphDrawsBlankCell)
 TEST_F(FontTest, FewerGlyphsThanSlotsReadNothingPastTheCount)
 {
     TestFont font;
-    font.view().header.glyphCount = 2;  // only the blank and "!"
+    font.view().header.glyphCount = 2; // only the blank and "!"
     FontDrawString(&font.view(), "!\"", 50, 10);
     ExpectScreen({"short font", "!\"", 50, {{50, 65, '!', 0}, {66, 81, 0, 0}}}, 10);
 }
 
 class FontViewLifeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         host::ResetMachine();
@@ -162,7 +167,7 @@ TEST_F(FontViewLifeTest, OwnedGlyphsAreReleasedAndTheRecordOnlyOnBit0)
     view->glyphs[0] = static_cast<const uint8_t*>(MemoryAllocate(304));
     view->glyphs[58] = static_cast<const uint8_t*>(MemoryAllocate(304));
     EXPECT_EQ(Allocated(), 3u);
-    FontViewDestroy(view, 2);  // bit 0 clear: the record stays
+    FontViewDestroy(view, 2); // bit 0 clear: the record stays
     EXPECT_EQ(Allocated(), 1u);
     view->glyphs[0] = nullptr;
     view->glyphs[58] = nullptr;
@@ -178,4 +183,4 @@ TEST_F(FontViewLifeTest, FailedAllocationAnswersNullAndNullIsDestroyedQuietly)
     FontViewDestroy(nullptr, 3);
 }
 
-}  // namespace
+} // namespace

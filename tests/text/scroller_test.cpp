@@ -19,7 +19,7 @@ constexpr uint8_t kUntouched = 0xEE;
 const std::string kLeadIn(20, ' ');
 
 class ScrollerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         host::ResetMachine();
@@ -150,4 +150,4 @@ TEST_F(ScrollerTest, EmptyTextKeepsTheBandBlank)
     }
 }
 
-}  // namespace
+} // namespace

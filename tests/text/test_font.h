@@ -7,7 +7,7 @@
 #include "text/font.h"
 
 class TestFont {
-public:
+  public:
     static constexpr int kWidth = 16;
     static constexpr int kHeight = 19;
 
@@ -38,7 +38,7 @@ public:
 
     FontView& view() { return view_; }
 
-private:
+  private:
     FontView view_;
     std::array<std::array<uint8_t, kWidth * kHeight>, kFontGlyphSlots> bitmaps_;
 };

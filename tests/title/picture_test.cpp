@@ -15,7 +15,7 @@ constexpr uint8_t kUntouched = 0xEE;
 const uint8_t* const kBuiltInPixels = kBuiltInPicture + 128 + 768;
 
 class PictureViewTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         host::ResetMachine();
@@ -99,8 +99,7 @@ TEST_F(PictureViewTest, BuiltInLogoAtItsPlaceTouchesOnlyColumns61To258OfRows0To7
     for (int row = 0; row < kScreenHeight; ++row) {
         for (int column = 0; column < kScreenWidth; ++column) {
             const bool inside = row < 78 && column >= 61 && column <= 258;
-            const uint8_t expected =
-                inside ? kBuiltInPixels[row * 198 + column - 61] : kUntouched;
+            const uint8_t expected = inside ? kBuiltInPixels[row * 198 + column - 61] : kUntouched;
             ASSERT_EQ(screen[row * kScreenWidth + column], expected)
                 << "row " << row << ", column " << column;
         }
@@ -137,4 +136,4 @@ TEST_F(PictureViewTest, DrawStepsRowsByTheHeadersWidthAndHeight)
     }
 }
 
-}  // namespace
+} // namespace

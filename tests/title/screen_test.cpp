@@ -17,7 +17,7 @@ namespace {
 constexpr uint64_t kMillisecond = 1000000;
 
 class ScreenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { host::ResetMachine(); }
 };
 
@@ -218,7 +218,7 @@ TEST_F(ScreenTest, ColourBarFillsExactlyThreeRows)
     SetVideoMode(kVideoMode19);
     uint8_t* screen = FrameBuffer();
     std::memset(screen, 0xAA, kScreenWidth * kScreenHeight);
-    DrawColourBar(80, 15, 71, 0x125);  // only the low byte of a colour is used
+    DrawColourBar(80, 15, 71, 0x125); // only the low byte of a colour is used
     for (int offset = 0; offset < kScreenWidth * kScreenHeight; ++offset) {
         uint8_t expected = 0xAA;
         if (offset >= 25600 && offset < 25600 + 960) {
@@ -229,4 +229,4 @@ TEST_F(ScreenTest, ColourBarFillsExactlyThreeRows)
     }
 }
 
-}  // namespace
+} // namespace

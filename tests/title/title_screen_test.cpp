@@ -28,7 +28,7 @@ const char kCredits[] = "Tune by Ulm\nMusic code by Gravik\nLogo by Dorvatel\nFo
                         "Loader coded by KarN\n   -=zORV-1995=-   \n";
 
 class TitleScreenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         ResetWithoutSound();
@@ -46,10 +46,7 @@ protected:
     {
         host::ScheduleAt(milliseconds * kMillisecond, std::move(action));
     }
-    static uint8_t Pixel(int row, int column)
-    {
-        return host::DisplayMemory()[row * 320 + column];
-    }
+    static uint8_t Pixel(int row, int column) { return host::DisplayMemory()[row * 320 + column]; }
     static void Poison(int row, int column)
     {
         const_cast<uint8_t*>(host::DisplayMemory())[row * 320 + column] = kPoison;
@@ -94,7 +91,8 @@ protected:
             for (int r = 0; r < 18; ++r) {
                 for (int c = 0; c < 16; ++c) {
                     ASSERT_EQ(screen[(y + r) * 320 + x + 16 * k + c], FontPixel(upper, r, c))
-                        << "\"" << text << "\" character " << k << ", row " << r << ", column " << c;
+                        << "\"" << text << "\" character " << k << ", row " << r << ", column "
+                        << c;
                 }
             }
         }
@@ -109,6 +107,18 @@ TEST_F(TitleScreenTest, EscFadesOutRestoresTheModeAndPrintsTheCredits)
     EXPECT_EQ(TitleScreenMain(), 0);
     EXPECT_EQ(host::VideoMode(), 3);
     EXPECT_EQ(host::ConsoleTranscript(), kCredits);
+    // The mode set clears the text screen, so the credits stand on it only if they follow it.
+    const char* const lines[] = {
+        "Tune by Ulm",          "Music code by Gravik", "Logo by Dorvatel", "Font by Stemmar", "",
+        "Loader coded by KarN", "   -=zORV-1995=-"};
+    for (int row = 0; row < 8; ++row) {
+        std::string shown;
+        for (int column = 0; column < 80; ++column) {
+            shown += static_cast<char>(host::TextCells()[(row * 80 + column) * 2]);
+        }
+        shown.erase(shown.find_last_not_of(' ') + 1);
+        EXPECT_EQ(shown, row < 7 ? lines[row] : "") << "text row " << row;
+    }
     EXPECT_EQ(host::LiveBlocks(), baseline_);
     EXPECT_EQ(DacIndexWrites(), 512 + 256) << "one reveal and one fade-out";
     EXPECT_EQ(host::NowNanoseconds(), (kRevealEnd + 2 + 1280) * kMillisecond);
@@ -193,7 +203,7 @@ TEST_F(TitleScreenTest, EnterOnQuitLeavesAndEscLeavesFromEitherEntry)
         for (uint16_t key : c.keys) {
             host::PushKey(key);
         }
-        At(20000, [] { host::PushKey(kEsc); });  // ends the run should the keys not
+        At(20000, [] { host::PushKey(kEsc); }); // ends the run should the keys not
         EXPECT_EQ(TitleScreenMain(), 0) << c.name;
         const uint64_t passes = c.keys.size() - 1;
         EXPECT_EQ(host::NowNanoseconds(), (kRevealEnd + 2 + 2 * passes + 1280) * kMillisecond)
@@ -236,7 +246,7 @@ TEST_F(TitleScreenTest, UnboundKeysChangeNothingButTheScroller)
     ASSERT_EQ(before.size(), after.size());
     for (int row = 0; row < 200; ++row) {
         if (row >= 83 && row < 83 + 18) {
-            continue;  // the scroller's band
+            continue; // the scroller's band
         }
         for (int column = 0; column < 320; ++column) {
             ASSERT_EQ(before[row * 320 + column], after[row * 320 + column])
@@ -249,9 +259,9 @@ TEST_F(TitleScreenTest, UnboundKeysChangeNothingButTheScroller)
 TEST_F(TitleScreenTest, EnterOnApplyComposesTheScreenAgainAndKeepsTheSelection)
 {
     uint8_t lastRowAfterForm = kPoison;
-    At(kFirstPassEnd + 2, [] { Poison(199, 100); });  // no drawing reaches row 199
+    At(kFirstPassEnd + 2, [] { Poison(199, 100); }); // no drawing reaches row 199
     At(kFirstPassEnd + 3, [] { host::PushKey(kEnter); });
-    At(kFirstPassEnd + 50, [] { host::PushKey(kEnter); });  // leaves a form's first prompt empty
+    At(kFirstPassEnd + 50, [] { host::PushKey(kEnter); }); // leaves a form's first prompt empty
     At(9000, [&] { lastRowAfterForm = Pixel(199, 100); });
     At(9001, [] { host::PushKey(kEsc); });
     EXPECT_EQ(TitleScreenMain(), 0);
@@ -277,4 +287,4 @@ TEST_F(TitleScreenTest, FailedStartUpAllocationEndsWithOneLineAndStatus1)
     }
 }
 
-}  // namespace
+} // namespace

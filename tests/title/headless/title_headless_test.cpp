@@ -1,0 +1,171 @@
+// zorv --headless with a script: the screen after the reveal, after Down and after a letter,
+// and the credits on the console after Esc.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "assets/builtin_font.h"
+#include "assets/builtin_picture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kScreenBytes = 64000;
+constexpr size_t kDacBytes = 768;
+
+// Without music the reveal ends at 1,280 ms and the first pass of the loop at 1,284 ms.
+const char kScript[] = "wait 1300\n"
+                       "dump reveal.bin\n"
+                       "key down\n"
+                       "wait 100\n"
+                       "dump down.bin\n"
+                       "key a\n"
+                       "wait 50\n"
+                       "dump letter.bin\n"
+                       "key esc\n";
+
+const char kCredits[] = "Tune by Ulm\nMusic code by Gravik\nLogo by Dorvatel\nFont by Stemmar\n\n"
+                        "Loader coded by KarN\n   -=zORV-1995=-   \n";
+
+struct Run {
+    int status = -1;
+    std::string console;
+    fs::path folder;
+};
+
+std::vector<uint8_t> ReadFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+Run RunZorv()
+{
+    Run run;
+    run.folder = fs::path(testing::TempDir()) / "title_headless";
+    fs::remove_all(run.folder);
+    fs::create_directories(run.folder);
+    std::ofstream(run.folder / "script.txt") << kScript;
+    // No BLASTER and no zorv.dat in the folder: the title screen runs silently.
+    unsetenv("BLASTER");
+    const std::string command =
+        "cd '" + run.folder.string() + "' && '" ZORV_EXECUTABLE "' --headless --script script.txt";
+    std::FILE* output = popen(command.c_str(), "r");
+    if (output == nullptr) {
+        return run;
+    }
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), output)) > 0) {
+        run.console.append(buffer, got);
+    }
+    const int status = pclose(output);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class TitleHeadless : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { run_ = new Run(RunZorv()); }
+    static void TearDownTestSuite()
+    {
+        delete run_;
+        run_ = nullptr;
+    }
+
+    // The display memory of a mode 19 dump; the DAC follows it.
+    static std::vector<uint8_t> Dump(const char* name)
+    {
+        std::vector<uint8_t> bytes = ReadFile(run_->folder / name);
+        EXPECT_EQ(bytes.size(), kScreenBytes + kDacBytes) << name << " is a mode 19 dump";
+        bytes.resize(kScreenBytes + kDacBytes);
+        return bytes;
+    }
+
+    static void ExpectText(const std::vector<uint8_t>& screen, const std::string& text, int x,
+                           int y)
+    {
+        for (size_t k = 0; k < text.size(); ++k) {
+            const int code = std::toupper(static_cast<unsigned char>(text[k]));
+            const uint8_t* glyph = kBuiltInFont + 9 + (code - 32) * 304;
+            for (int r = 0; r < 18; ++r) {
+                for (int c = 0; c < 16; ++c) {
+                    ASSERT_EQ(screen[(y + r) * 320 + x + 16 * static_cast<int>(k) + c],
+                              glyph[r * 16 + c])
+                        << "\"" << text << "\" character " << k << ", row " << r;
+                }
+            }
+        }
+    }
+
+    static Run* run_;
+};
+
+Run* TitleHeadless::run_ = nullptr;
+
+TEST_F(TitleHeadless, RevealLeavesTheWholeTitleScreen)
+{
+    const std::vector<uint8_t> screen = Dump("reveal.bin");
+    const uint8_t* logo = kBuiltInPicture + 128 + 768;
+    for (int row = 0; row < 78; ++row) {
+        for (int column = 61; column < 61 + 198; ++column) {
+            ASSERT_EQ(screen[row * 320 + column], logo[row * 198 + column - 61])
+                << "logo row " << row << ", column " << column;
+        }
+    }
+    const uint8_t bars[3] = {15, 71, 37};
+    for (int i = 0; i < 3; ++i) {
+        for (int column = 0; column < 320; ++column) {
+            ASSERT_EQ(screen[(80 + i) * 320 + column], bars[i]);
+            ASSERT_EQ(screen[(102 + i) * 320 + column], bars[i]);
+        }
+    }
+    ExpectText(screen, "@ Apply to zORV", 20, 110);
+    ExpectText(screen, "  Quit", 20, 129);
+    ExpectText(screen, "-=ZORV-1996=-", 60, 177);
+    EXPECT_TRUE(std::equal(screen.begin() + kScreenBytes, screen.end(), kBuiltInPicture + 128))
+        << "the DAC holds the logo's palette";
+}
+
+TEST_F(TitleHeadless, DownMovesTheMarkerToQuit)
+{
+    const std::vector<uint8_t> screen = Dump("down.bin");
+    ExpectText(screen, "  Apply to zORV", 20, 110);
+    ExpectText(screen, "@ Quit", 20, 129);
+}
+
+TEST_F(TitleHeadless, LetterKeyChangesNothingButTheScroller)
+{
+    const std::vector<uint8_t> before = Dump("down.bin");
+    const std::vector<uint8_t> after = Dump("letter.bin");
+    bool bandMoved = false;
+    for (int row = 0; row < 200; ++row) {
+        for (int column = 0; column < 320; ++column) {
+            const size_t offset = row * 320 + column;
+            if (row >= 83 && row < 83 + 18) {
+                bandMoved = bandMoved || before[offset] != after[offset];
+            } else {
+                ASSERT_EQ(before[offset], after[offset]) << "row " << row << ", column " << column;
+            }
+        }
+    }
+    EXPECT_TRUE(bandMoved) << "the roster scrolls on";
+}
+
+TEST_F(TitleHeadless, EscEndsWithTheCreditsAndStatus0)
+{
+    EXPECT_EQ(run_->status, 0);
+    EXPECT_EQ(run_->console, kCredits);
+}
+
+} // namespace
