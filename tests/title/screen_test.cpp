@@ -21,12 +21,25 @@ class ScreenTest : public ::testing::Test {
     void SetUp() override { host::ResetMachine(); }
 };
 
-// The DAC index writes in the port log, in order.
+// The writes to the DAC's three ports, in order; the timer's own port traffic is left out.
+std::vector<host::PortAccess> DacWrites()
+{
+    std::vector<host::PortAccess> writes;
+    for (const host::PortAccess& access : host::PortLog()) {
+        if (access.write &&
+            (access.port == 0x3C6 || access.port == 0x3C8 || access.port == 0x3C9)) {
+            writes.push_back(access);
+        }
+    }
+    return writes;
+}
+
+// The DAC index writes, in order.
 std::vector<int> DacIndexWrites()
 {
     std::vector<int> indices;
-    for (const host::PortAccess& access : host::PortLog()) {
-        if (access.write && access.port == 0x3C8) {
+    for (const host::PortAccess& access : DacWrites()) {
+        if (access.port == 0x3C8) {
             indices.push_back(access.value);
         }
     }
@@ -75,7 +88,7 @@ TEST_F(ScreenTest, SetDacColourWritesMaskIndexThenRedGreenBlue)
     for (const Case& c : cases) {
         host::ClearPortLog();
         SetDacColour(c.index, c.colour);
-        const std::vector<host::PortAccess>& log = host::PortLog();
+        const std::vector<host::PortAccess> log = DacWrites();
         ASSERT_EQ(log.size(), 5u);
         const uint16_t ports[] = {0x3C6, 0x3C8, 0x3C9, 0x3C9, 0x3C9};
         const uint8_t values[] = {0xFF, c.indexWritten, c.colour.r, c.colour.g, c.colour.b};
@@ -141,7 +154,7 @@ TEST_F(ScreenTest, RevealBlacksOutAtOnceThenRestoresInSortedOrderEvery5Ms)
     PaletteSweep(palette, 0);
     EXPECT_EQ(host::NowNanoseconds() - start, 256 * 5 * kMillisecond);
 
-    const std::vector<host::PortAccess>& log = host::PortLog();
+    const std::vector<host::PortAccess> log = DacWrites();
     ASSERT_EQ(log.size(), 512u * 5);
     for (int i = 0; i < 256; ++i) {
         const host::PortAccess* write = &log[i * 5];
@@ -179,7 +192,7 @@ TEST_F(ScreenTest, FadeOutTakesTheRevealsExactReverseFromTheColoursInForce)
     const std::vector<int> fade = DacIndexWrites();
     ASSERT_EQ(fade.size(), 256u);
     EXPECT_TRUE(std::equal(fade.begin(), fade.end(), reveal.rbegin()));
-    EXPECT_EQ(host::PortLog()[0].nanoseconds, start) << "no blackout before the first entry";
+    EXPECT_EQ(DacWrites()[0].nanoseconds, start) << "no blackout before the first entry";
     for (int i = 0; i < 256; ++i) {
         const host::DacEntry entry = host::DacColour(i);
         EXPECT_EQ(entry.r | entry.g | entry.b, 0) << "entry " << i;

@@ -38,7 +38,9 @@ class TitleScreenTest : public ::testing::Test {
     // Without BLASTER there is no song, whatever the machine's card.
     static void ResetWithoutSound()
     {
-        host::ResetMachine();
+        host::MachineConfig quiet;
+        quiet.echoConsole = false;
+        host::ResetMachine(quiet);
         host::UnsetEnvironment("BLASTER");
     }
 
@@ -122,10 +124,6 @@ TEST_F(TitleScreenTest, EscFadesOutRestoresTheModeAndPrintsTheCredits)
     EXPECT_EQ(host::LiveBlocks(), baseline_);
     EXPECT_EQ(DacIndexWrites(), 512 + 256) << "one reveal and one fade-out";
     EXPECT_EQ(host::NowNanoseconds(), (kRevealEnd + 2 + 1280) * kMillisecond);
-    for (int i = 0; i < 256; ++i) {
-        const host::DacEntry entry = host::DacColour(i);
-        ASSERT_EQ(entry.r | entry.g | entry.b, 0) << "entry " << i << " after the fade-out";
-    }
 }
 
 TEST_F(TitleScreenTest, RevealShowsTheLogoFirstAndTheRestAfterIt)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -37,7 +38,7 @@ const char kScript[] = "wait 1300\n"
 const char kCredits[] = "Tune by Ulm\nMusic code by Gravik\nLogo by Dorvatel\nFont by Stemmar\n\n"
                         "Loader coded by KarN\n   -=zORV-1995=-   \n";
 
-struct Run {
+struct ZorvRun {
     int status = -1;
     std::string console;
     fs::path folder;
@@ -49,10 +50,11 @@ std::vector<uint8_t> ReadFile(const fs::path& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-Run RunZorv()
+ZorvRun RunZorv()
 {
-    Run run;
-    run.folder = fs::path(testing::TempDir()) / "title_headless";
+    ZorvRun run;
+    // ctest runs each case in a process of its own, side by side.
+    run.folder = fs::path(testing::TempDir()) / ("title_headless_" + std::to_string(getpid()));
     fs::remove_all(run.folder);
     fs::create_directories(run.folder);
     std::ofstream(run.folder / "script.txt") << kScript;
@@ -74,11 +76,18 @@ Run RunZorv()
     return run;
 }
 
+void RemoveRun(const ZorvRun& run)
+{
+    std::error_code ignored;
+    fs::remove_all(run.folder, ignored);
+}
+
 class TitleHeadless : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { run_ = new Run(RunZorv()); }
+    static void SetUpTestSuite() { run_ = new ZorvRun(RunZorv()); }
     static void TearDownTestSuite()
     {
+        RemoveRun(*run_);
         delete run_;
         run_ = nullptr;
     }
@@ -108,10 +117,10 @@ class TitleHeadless : public ::testing::Test {
         }
     }
 
-    static Run* run_;
+    static ZorvRun* run_;
 };
 
-Run* TitleHeadless::run_ = nullptr;
+ZorvRun* TitleHeadless::run_ = nullptr;
 
 TEST_F(TitleHeadless, RevealLeavesTheWholeTitleScreen)
 {
