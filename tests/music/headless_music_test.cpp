@@ -1,0 +1,256 @@
+// The whole program headless with its sound captured: the music fades in before the title
+// screen shows, plays on through the title screen and the application form, and fades out
+// to silence at the end. Without a card the same run shows the same screens in silence.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "doubles/dsmf_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kFadeSeconds = 256 * 0.005;
+
+struct Capture {
+    uint32_t rate = 0;
+    std::vector<int16_t> samples; // interleaved left, right
+
+    double Seconds() const { return double(samples.size()) / 2 / rate; }
+
+    // Root mean square of both channels between two moments, in seconds from the start.
+    double Loudness(double from, double to) const
+    {
+        size_t first = size_t(from * rate) * 2;
+        size_t last = std::min(samples.size(), size_t(to * rate) * 2);
+        double sum = 0;
+        for (size_t i = first; i < last; ++i) {
+            sum += double(samples[i]) * samples[i];
+        }
+        return last > first ? std::sqrt(sum / double(last - first)) : 0;
+    }
+};
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t Little(const std::string& bytes, size_t at, int size)
+{
+    uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) {
+        value = value << 8 | uint8_t(bytes[at + i]);
+    }
+    return value;
+}
+
+// A 16-bit stereo PCM WAV file, read chunk by chunk.
+Capture ReadWav(const fs::path& path)
+{
+    const std::string bytes = ReadAll(path);
+    Capture capture;
+    EXPECT_GE(bytes.size(), 12u);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 4), "WAVE");
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string id = bytes.substr(at, 4);
+        const uint32_t length = Little(bytes, at + 4, 4);
+        const size_t payload = at + 8;
+        if (id == "fmt ") {
+            EXPECT_EQ(Little(bytes, payload + 2, 2), 2u) << "stereo";
+            capture.rate = Little(bytes, payload + 4, 4);
+            EXPECT_EQ(Little(bytes, payload + 14, 2), 16u) << "16-bit samples";
+        } else if (id == "data") {
+            const size_t end = std::min(bytes.size(), payload + length);
+            for (size_t i = payload; i + 1 < end; i += 2) {
+                capture.samples.push_back(int16_t(Little(bytes, i, 2)));
+            }
+        }
+        at = payload + length + (length & 1);
+    }
+    return capture;
+}
+
+// The visit, in script time after the music has faded in: the title screen, the form with a
+// nickname and every other answer left empty, the title screen again, then Esc.
+const char kVisit[] = R"(wait 3000
+dump title.dump
+key enter
+wait 500
+type TESTER
+key enter
+)";
+
+const char kVisitEnd[] = R"(wait 1000
+dump form.dump
+key space
+wait 3000
+dump title-again.dump
+key esc
+wait 6000
+)";
+
+// A song that holds one steady tone: a looped square wave at full channel volume, struck
+// again at the start of every pass through its one pattern. Its loudness is the music
+// volume and nothing else.
+std::string SteadyToneSong()
+{
+    using doubles::Chunk;
+    using doubles::LittleEndian16;
+    using doubles::LittleEndian32;
+    std::string header(192, '\0');
+    header.replace(36, 2, LittleEndian16(1)); // one order position
+    header.replace(42, 2, LittleEndian16(1)); // one channel
+    header[45] = 64;                          // master volume
+    header[46] = 6;                           // speed
+    header[47] = 125;                         // tempo
+    header[48] = 0x40;                        // channel 0 in the centre
+    header[64] = 0;                           // pattern 0
+
+    const uint32_t sampleLength = 64;
+    std::string instrument(64, '\0');
+    instrument.replace(13, 2, LittleEndian16(1 | 2)); // looped, signed
+    instrument[15] = 64;
+    instrument.replace(16, 4, LittleEndian32(sampleLength));
+    instrument.replace(20, 4, LittleEndian32(0));
+    instrument.replace(24, 4, LittleEndian32(sampleLength));
+    instrument.replace(32, 2, LittleEndian16(8363));
+    for (uint32_t i = 0; i < sampleLength; ++i) {
+        instrument += char(i < sampleLength / 2 ? 64 : -64);
+    }
+
+    std::string rows = {char(0x80 | 0x40), char(49), char(1), char(0)}; // note 49, instrument 1
+    rows += std::string(63, '\0');
+    std::string pattern = LittleEndian16(uint16_t(2 + rows.size())) + rows;
+
+    return doubles::Form(Chunk("SONG", header) + Chunk("INST", instrument) +
+                         Chunk("PATT", pattern));
+}
+
+struct ZorvRun {
+    fs::path folder;
+    std::string console;
+    Capture sound;
+};
+
+class HeadlessMusicTest : public ::testing::Test {
+  protected:
+    // Runs zorv headless on the visit in a scratch folder that holds the music file. With a
+    // card the script first waits out the music's fade-in, which a run without one does not
+    // have, so that both runs reach each screen at the same point of the visit.
+    ZorvRun RunZorv(const std::string& name, const std::string& blaster, bool withFadeIn,
+                    const std::string& music)
+    {
+        ZorvRun run;
+        run.folder = fs::temp_directory_path() /
+                     ("zorv_headless_music_" + std::to_string(getpid()) + "_" + name);
+        fs::remove_all(run.folder);
+        fs::create_directories(run.folder);
+        folders.push_back(run.folder);
+        std::ofstream(run.folder / "zorv.dat", std::ios::binary) << music;
+
+        std::string script = withFadeIn ? "wait 1280\n" : "";
+        script += kVisit;
+        for (int answer = 1; answer < 21 + 2; ++answer) {
+            script += "key enter\n";
+        }
+        script += kVisitEnd;
+        std::ofstream(run.folder / "visit.script") << script;
+
+        const std::string command = "cd '" + run.folder.string() + "' && BLASTER='" + blaster +
+                                    "' '" + ZORV_BINARY_DIR +
+                                    "/zorv' --headless --script visit.script --wav sound.wav"
+                                    " > console.txt 2> errors.txt";
+        EXPECT_EQ(std::system(command.c_str()), 0) << ReadAll(run.folder / "errors.txt");
+        run.console = ReadAll(run.folder / "console.txt");
+        run.sound = ReadWav(run.folder / "sound.wav");
+        return run;
+    }
+
+    void TearDown() override
+    {
+        for (const fs::path& folder : folders) {
+            fs::remove_all(folder);
+        }
+    }
+
+    std::vector<fs::path> folders;
+};
+
+// The kit mixes a little ahead of the card, so what is heard lags the volume steps by up to
+// this much.
+constexpr double kMixLead = 0.05;
+
+TEST_F(HeadlessMusicTest, ToneFadesInHoldsThroughTheVisitAndFadesOutToSilence)
+{
+    ZorvRun run = RunZorv("tone", "A220 I7 D1 T4", true, SteadyToneSong());
+    const Capture& sound = run.sound;
+    ASSERT_GT(sound.rate, 0u);
+    const double end = sound.Seconds();
+    ASSERT_GT(end, 10.0) << "the whole visit is heard";
+    const double fadeOut = end - kFadeSeconds;
+
+    const double full = sound.Loudness(kFadeSeconds + kMixLead, fadeOut);
+    ASSERT_GT(full, 1000.0);
+    // Through the title screen, the form and the title screen again, the tone stays put.
+    for (double from = kFadeSeconds + kMixLead; from + 0.1 <= fadeOut; from += 0.1) {
+        EXPECT_NEAR(sound.Loudness(from, from + 0.1), full, full * 0.05) << "at " << from;
+    }
+    // Each eighth of a fade is heard at about the mean of its volume steps.
+    const double eighth = kFadeSeconds / 8;
+    for (int k = 0; k < 8; ++k) {
+        const double rising = (k + 0.5) / 8 * full;
+        EXPECT_NEAR(sound.Loudness(k * eighth + kMixLead, (k + 1) * eighth), rising, full * 0.08)
+            << "fade-in eighth " << k;
+        const double falling = (7.5 - k) / 8 * full;
+        EXPECT_NEAR(sound.Loudness(fadeOut + k * eighth + kMixLead, fadeOut + (k + 1) * eighth),
+                    falling, full * 0.08)
+            << "fade-out eighth " << k;
+    }
+    EXPECT_LT(sound.Loudness(0, 0.005), full * 0.02) << "the music starts from silence";
+    EXPECT_LT(sound.Loudness(end - 0.01, end), full * 0.05) << "and ends in it";
+}
+
+// The real music plays through the visit; without a card the same visit shows the same
+// screens and prints the same text, and the card plays nothing but silence.
+TEST_F(HeadlessMusicTest, MusicFileRunAndCardlessRunShowTheSameScreens)
+{
+    const std::string music = ReadAll(fs::path(ZORV_SOURCE_DIR) / "assets" / "zorv.dat");
+    ZorvRun withCard = RunZorv("card", "A220 I7 D1 T4", true, music);
+    const Capture& sound = withCard.sound;
+    ASSERT_GT(sound.rate, 0u);
+    const double steadyTo = sound.Seconds() - kFadeSeconds;
+    const double steady = sound.Loudness(kFadeSeconds, steadyTo);
+    ASSERT_GT(steady, 100.0) << "the music is heard";
+    for (double from = kFadeSeconds; from + 1 <= steadyTo; from += 1) {
+        EXPECT_GT(sound.Loudness(from, from + 1), steady / 10) << "a quiet second at " << from;
+    }
+
+    ZorvRun withoutCard = RunZorv("silent", "", false, music);
+    for (const char* dump : {"title.dump", "form.dump", "title-again.dump"}) {
+        const std::string expected = ReadAll(withCard.folder / dump);
+        EXPECT_FALSE(expected.empty()) << dump;
+        EXPECT_TRUE(expected == ReadAll(withoutCard.folder / dump)) << dump << " differs";
+    }
+    EXPECT_EQ(withoutCard.console, withCard.console);
+    EXPECT_NEAR(withoutCard.sound.Seconds(), withCard.sound.Seconds() - 2 * kFadeSeconds, 0.01)
+        << "the run without music has no fades";
+    EXPECT_TRUE(std::all_of(withoutCard.sound.samples.begin(), withoutCard.sound.samples.end(),
+                            [](int16_t sample) { return sample == 0; }));
+}
+
+} // namespace
