@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-
 #include "tests/music_tools/le_bytes.h"
 
 namespace {
@@ -213,21 +210,6 @@ TEST(DsmfWriter, AcceptsTheLimitsOfTheFormat)
     std::string error;
     EXPECT_TRUE(EncodeDsmf(song, bytes, error)) << error;
     EXPECT_EQ(Read16(bytes, 12 + 8 + 36), 128u);
-}
-
-TEST(DsmfWriter, SaveBytesWritesTheFileOrReportsWhyNot)
-{
-    std::filesystem::path dir = std::filesystem::path(ZORV_BINARY_DIR) / "music_tools_save";
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / "out.dat").string();
-    std::string error;
-    ASSERT_TRUE(SaveBytes(path, {1, 2, 3}, error)) << error;
-    EXPECT_EQ(std::filesystem::file_size(path), 3u);
-
-    std::string missing = (dir / "no such folder" / "out.dat").string();
-    EXPECT_FALSE(SaveBytes(missing, {1}, error));
-    EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
-    EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 } // namespace

@@ -16,10 +16,10 @@ namespace {
 // The PC's character set: the Unicode character each of the 256 codes shows.
 constexpr std::array<uint16_t, 256> kCodePage437 = [] {
     std::array<uint16_t, 256> table{};
-    constexpr uint16_t kLow[32] = {
-        0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
-        0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
-        0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+    constexpr uint16_t kLow[32] = {0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+                                   0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+                                   0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+                                   0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
     constexpr uint16_t kHigh[128] = {
         0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
         0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2,
@@ -60,7 +60,8 @@ bool ReadWhole(const char* path, std::vector<uint8_t>& bytes)
 
 uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at)
 {
-    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+           static_cast<uint32_t>(bytes[at + 3]) << 24;
 }
 
 // The font's glyphs and, for each character it maps, the glyph that shows it.
@@ -73,7 +74,11 @@ struct Font {
 bool DecodeUtf8(const std::vector<uint8_t>& bytes, size_t& at, uint32_t& character)
 {
     const uint8_t lead = bytes[at];
-    const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    const int length = lead < 0x80         ? 1
+                       : (lead >> 5) == 6  ? 2
+                       : (lead >> 4) == 14 ? 3
+                       : (lead >> 3) == 30 ? 4
+                                           : 0;
     if (length == 0 || at + length > bytes.size())
         return false;
     character = length == 1 ? lead : lead & (0x7F >> length);
@@ -171,12 +176,14 @@ bool ParsePsf(const std::vector<uint8_t>& bytes, Font& font, std::string& proble
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: zorv-console-font FONT.psf[.gz] LICENSE[.gz] > console_font_data.cpp\n");
+        std::fprintf(
+            stderr,
+            "usage: zorv-console-font FONT.psf[.gz] LICENSE[.gz] > console_font_data.cpp\n");
         return 2;
     }
     std::vector<uint8_t> fontBytes, licenseBytes;
@@ -191,10 +198,12 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string fontName = std::string(argv[1]).substr(std::string(argv[1]).rfind('/') + 1);
-    std::printf("// The text console's glyphs: 256 characters of 8 x 16 pixels in the PC's character set,\n"
-                "// the top row first, the leftmost pixel in the high bit. Made by tools/console_font from\n"
-                "// %s of Debian's console-setup-linux package, whose notice follows.\n//\n",
-                fontName.c_str());
+    std::printf(
+        "// The text console's glyphs: 256 characters of 8 x 16 pixels in the PC's character set,\n"
+        "// the top row first, the leftmost pixel in the high bit. Made by tools/console_font "
+        "from\n"
+        "// %s of Debian's console-setup-linux package, whose notice follows.\n//\n",
+        fontName.c_str());
     std::string license(licenseBytes.begin(), licenseBytes.end());
     size_t lineStart = 0;
     while (lineStart < license.size()) {
@@ -222,6 +231,8 @@ int main(int argc, char** argv)
     }
     std::printf("};\n\n}  // namespace host\n");
     if (missing > 0)
-        std::fprintf(stderr, "zorv-console-font: %d characters are not in the font and stay blank\n", missing);
+        std::fprintf(stderr,
+                     "zorv-console-font: %d characters are not in the font and stay blank\n",
+                     missing);
     return 0;
 }

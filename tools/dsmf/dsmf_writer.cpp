@@ -1,7 +1,6 @@
 #include "tools/dsmf/dsmf_writer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -221,20 +220,4 @@ bool EncodeDsmf(const DsmfSong& song, std::vector<uint8_t>& bytes, std::string& 
     Put32(file, 4, static_cast<uint32_t>(file.size() - 8));
     bytes = std::move(file);
     return true;
-}
-
-bool SaveBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        error = "cannot create " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = std::fclose(file) == 0 && written;
-    if (!written) {
-        error = "cannot write " + path;
-        std::remove(path.c_str());
-    }
-    return written;
 }

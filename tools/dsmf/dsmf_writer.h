@@ -17,6 +17,3 @@ std::vector<uint8_t> PackPattern(const DsmfPattern& pattern);
 // The whole file. Answers false with `error` set, and leaves `bytes` alone, when the song
 // breaks a rule of the format.
 bool EncodeDsmf(const DsmfSong& song, std::vector<uint8_t>& bytes, std::string& error);
-
-// Writes bytes to path; answers false with `error` set (and no file left behind) on failure.
-bool SaveBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);

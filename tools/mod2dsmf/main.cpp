@@ -1,9 +1,8 @@
 // mod2dsmf IN.mod OUT.dat: converts a module of the MOD family into a music file.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "tools/dsmf/dsmf_writer.h"
+#include "tools/dsmf/file_bytes.h"
 #include "tools/mod2dsmf/module_conversion.h"
 
 int main(int argc, char** argv)
@@ -12,17 +11,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: mod2dsmf IN.mod OUT.dat\n");
         return 2;
     }
-    std::ifstream input(argv[1], std::ios::binary);
-    if (!input) {
-        std::fprintf(stderr, "mod2dsmf: cannot read %s\n", argv[1]);
-        return 1;
-    }
-    std::vector<uint8_t> module((std::istreambuf_iterator<char>(input)),
-                                std::istreambuf_iterator<char>());
+    std::vector<uint8_t> module;
     DsmfSong song;
+    std::vector<uint8_t> bytes;
     std::string error;
     std::vector<std::string> notes;
-    std::vector<uint8_t> bytes;
+    if (!LoadBytes(argv[1], module, error)) {
+        std::fprintf(stderr, "mod2dsmf: %s\n", error.c_str());
+        return 1;
+    }
     if (!ConvertModule(module, song, error, notes) || !EncodeDsmf(song, bytes, error)) {
         std::fprintf(stderr, "mod2dsmf: %s: %s; nothing written\n", argv[1], error.c_str());
         return 1;

@@ -161,6 +161,8 @@ bool SynthesiseInstrument(const InstrumentRecipe& recipe, int number, DsmfInstru
     if (!recipe.Looped() && recipe.length <= 0)
         return Refuse(error, recipe, "a sound without a loop needs a length");
     for (const Layer& layer : recipe.layers) {
+        if (layer.octave < -8 || layer.octave > 8)
+            return Refuse(error, recipe, "a layer's octave lies outside -8 to 8");
         if (recipe.Looped() &&
             std::ldexp(static_cast<double>(recipe.loop), layer.octave) + layer.detune < 1)
             return Refuse(error, recipe, "a layer has no whole cycle in the loop");

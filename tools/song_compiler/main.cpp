@@ -1,9 +1,8 @@
 // song_compiler SOURCE.txt OUT.dat: synthesises the song's instruments and writes the file.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "tools/dsmf/dsmf_writer.h"
+#include "tools/dsmf/file_bytes.h"
 #include "tools/song_compiler/song_source.h"
 
 int main(int argc, char** argv)
@@ -12,19 +11,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: song_compiler SOURCE.txt OUT.dat\n");
         return 2;
     }
-    std::ifstream input(argv[1], std::ios::binary);
-    if (!input) {
-        std::fprintf(stderr, "song_compiler: cannot read %s\n", argv[1]);
-        return 1;
-    }
-    std::ostringstream source;
-    source << input.rdbuf();
+    std::vector<uint8_t> source;
     DsmfSong song;
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!CompileSong(source.str(), song, error) || !EncodeDsmf(song, bytes, error) ||
-        !SaveBytes(argv[2], bytes, error)) {
-        std::fprintf(stderr, "song_compiler: %s: %s\n", argv[1], error.c_str());
+    if (!LoadBytes(argv[1], source, error)) {
+        std::fprintf(stderr, "song_compiler: %s\n", error.c_str());
+        return 1;
+    }
+    std::string_view text(reinterpret_cast<const char*>(source.data()), source.size());
+    if (!CompileSong(text, song, error) || !EncodeDsmf(song, bytes, error)) {
+        std::fprintf(stderr, "song_compiler: %s: %s; nothing written\n", argv[1], error.c_str());
+        return 1;
+    }
+    if (!SaveBytes(argv[2], bytes, error)) {
+        std::fprintf(stderr, "song_compiler: %s\n", error.c_str());
         return 1;
     }
     return 0;

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -18,6 +20,13 @@ struct WaveName {
 constexpr WaveName kWaves[] = {{"sine", Wave::kSine},   {"triangle", Wave::kTriangle},
                                {"saw", Wave::kSaw},     {"square", Wave::kSquare},
                                {"pulse", Wave::kPulse}, {"noise", Wave::kNoise}};
+
+// Where a named setting of a recipe or a layer is kept: a real number or a whole one.
+struct SettingField {
+    const char* name;
+    double* real;
+    int* whole;
+};
 
 // A failure at a line of the source; the parser stops at the first.
 struct Failure {
@@ -60,7 +69,7 @@ bool ParseReal(const std::string& word, double& value)
 {
     char* end = nullptr;
     value = std::strtod(word.c_str(), &end);
-    return !word.empty() && *end == '\0';
+    return !word.empty() && *end == '\0' && std::isfinite(value);
 }
 
 bool Empty(const std::string& field)
@@ -223,70 +232,49 @@ class Parser {
         }
         if ((words.size() - first) % 2 != 0)
             return Fail(line, "settings come in pairs of name and value");
+        std::vector<SettingField> fields = layer ? LayerFields(*layer) : RecipeFields(recipe);
         for (size_t i = first; i < words.size(); i += 2) {
+            auto field = std::find_if(fields.begin(), fields.end(),
+                                      [&](const SettingField& f) { return words[i] == f.name; });
+            if (field == fields.end())
+                return Fail(line, "unknown setting '" + words[i] + "'");
             double value = 0;
             if (!ParseReal(words[i + 1], value))
                 return Fail(line, "'" + words[i + 1] + "' is not a number");
-            double* field = layer ? LayerField(*layer, words[i]) : RecipeField(recipe, words[i]);
-            if (field) {
-                *field = value;
+            if (field->real) {
+                *field->real = value;
                 continue;
             }
-            int* whole = layer ? LayerWhole(*layer, words[i]) : RecipeWhole(recipe, words[i]);
-            if (!whole)
-                return Fail(line, "unknown setting '" + words[i] + "'");
-            if (value != static_cast<int>(value))
+            if (std::floor(value) != value || std::fabs(value) > 1e9)
                 return Fail(line, words[i] + " takes a whole number");
-            *whole = static_cast<int>(value);
+            *field->whole = static_cast<int>(value);
         }
         if (!layer && (recipe.volume < 0 || recipe.volume > kDsmfMaxVolume))
             Fail(line, "the volume runs from 0 to 64");
     }
 
-    static double* LayerField(Layer& layer, const std::string& name)
+    static std::vector<SettingField> LayerFields(Layer& layer)
     {
-        const std::pair<const char*, double*> fields[] = {
-            {"level", &layer.level},       {"pitch", &layer.pitch}, {"to", &layer.to},
-            {"sweep", &layer.sweep},       {"decay", &layer.decay}, {"lowpass", &layer.lowpass},
-            {"highpass", &layer.highpass}, {"width", &layer.width}};
-        for (const auto& [key, field] : fields)
-            if (name == key)
-                return field;
-        return nullptr;
+        return {{"level", &layer.level, nullptr},
+                {"pitch", &layer.pitch, nullptr},
+                {"to", &layer.to, nullptr},
+                {"sweep", &layer.sweep, nullptr},
+                {"decay", &layer.decay, nullptr},
+                {"lowpass", &layer.lowpass, nullptr},
+                {"highpass", &layer.highpass, nullptr},
+                {"width", &layer.width, nullptr},
+                {"octave", nullptr, &layer.octave},
+                {"detune", nullptr, &layer.detune}};
     }
 
-    static int* LayerWhole(Layer& layer, const std::string& name)
+    static std::vector<SettingField> RecipeFields(InstrumentRecipe& recipe)
     {
-        if (name == "octave")
-            return &layer.octave;
-        if (name == "detune")
-            return &layer.detune;
-        return nullptr;
-    }
-
-    static double* RecipeField(InstrumentRecipe& recipe, const std::string& name)
-    {
-        const std::pair<const char*, double*> fields[] = {
-            {"gain", &recipe.gain},       {"length", &recipe.length},
-            {"attack", &recipe.attack},   {"sustain", &recipe.sustain},
-            {"lowpass", &recipe.lowpass}, {"highpass", &recipe.highpass}};
-        for (const auto& [key, field] : fields)
-            if (name == key)
-                return field;
-        return nullptr;
-    }
-
-    static int* RecipeWhole(InstrumentRecipe& recipe, const std::string& name)
-    {
-        const std::pair<const char*, int*> fields[] = {{"rate", &recipe.rate},
-                                                       {"volume", &recipe.volume},
-                                                       {"cycle", &recipe.cycle},
-                                                       {"lead", &recipe.lead},
-                                                       {"loop", &recipe.loop}};
-        for (const auto& [key, field] : fields)
-            if (name == key)
-                return field;
-        return nullptr;
+        return {{"gain", &recipe.gain, nullptr},       {"length", &recipe.length, nullptr},
+                {"attack", &recipe.attack, nullptr},   {"sustain", &recipe.sustain, nullptr},
+                {"lowpass", &recipe.lowpass, nullptr}, {"highpass", &recipe.highpass, nullptr},
+                {"rate", nullptr, &recipe.rate},       {"volume", nullptr, &recipe.volume},
+                {"cycle", nullptr, &recipe.cycle},     {"lead", nullptr, &recipe.lead},
+                {"loop", nullptr, &recipe.loop}};
     }
 
     void ParsePattern(const std::vector<std::string>& words, std::map<int, DsmfPattern>& patterns)

@@ -10,17 +10,23 @@ namespace {
 
 constexpr SoundCardSettings kCard = {kCardSoundBlasterPro, 0, 0x220, 5, 1, kRenderRate};
 
-}  // namespace
+} // namespace
 
 const char* LoadErrorText(uint16_t code)
 {
     switch (code) {
-    case kLoadOutOfMemory: return "out of memory";
-    case kLoadSampleRefused: return "the sound kit refused a sample";
-    case kLoadCannotOpen: return "the file cannot be opened";
-    case kLoadNotDsmf: return "not a RIFF form of type DSMF";
-    case kLoadReadFailed: return "a read failed or came up short, or a sample is too large";
-    default: return "unknown failure";
+    case kLoadOutOfMemory:
+        return "out of memory";
+    case kLoadSampleRefused:
+        return "the sound kit refused a sample";
+    case kLoadCannotOpen:
+        return "the file cannot be opened";
+    case kLoadNotDsmf:
+        return "not a RIFF form of type DSMF";
+    case kLoadReadFailed:
+        return "a read failed or came up short, or a sample is too large";
+    default:
+        return "unknown failure";
     }
 }
 
@@ -43,7 +49,8 @@ KitSession::~KitSession()
 {
     KitStopSong();
     FreeSong(song_);
-    if (started_) KitStopDevice();
+    if (started_)
+        KitStopDevice();
 }
 
 uint32_t KitSession::PassFrames(uint32_t limit) const

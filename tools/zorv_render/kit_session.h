@@ -10,7 +10,7 @@
 constexpr uint16_t kRenderRate = 22050;
 
 class KitSession {
-public:
+  public:
     // Resets the virtual PC, starts the Sound Blaster Pro at kRenderRate and loads the file.
     // On failure Song() is null and Error() says why, with the loader's code.
     explicit KitSession(const std::string& path);
@@ -27,7 +27,7 @@ public:
     // Plays the song from its start at music volume 255 for frameCount frames.
     std::vector<int16_t> Render(uint32_t frameCount);
 
-private:
+  private:
     ::Song* song_ = nullptr;
     bool started_ = false;
     std::string error_;

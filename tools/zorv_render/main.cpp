@@ -14,9 +14,8 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: zorv-render FILE OUT.wav [--seconds N]\n"
-    "       zorv-render --info FILE\n";
+constexpr const char* kUsage = "usage: zorv-render FILE OUT.wav [--seconds N]\n"
+                               "       zorv-render --info FILE\n";
 constexpr double kMostSeconds = 3 * 3600;
 constexpr uint32_t kTenMinutes = 600u * kRenderRate;
 
@@ -39,7 +38,7 @@ int Fail(const std::string& message)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -56,13 +55,15 @@ int main(int argc, char** argv)
         std::fputs(DescribeSong(argv[2], session).c_str(), stdout);
         return 0;
     }
-    if (argc != 3 && argc != 5) return Usage("wrong arguments");
+    if (argc != 3 && argc != 5)
+        return Usage("wrong arguments");
     double seconds = 0;
     if (argc == 5 && (std::strcmp(argv[3], "--seconds") != 0 || !ParseSeconds(argv[4], seconds)))
         return Usage("--seconds takes a number of seconds above 0, at most 10800");
 
     KitSession session(argv[1]);
-    if (session.Song() == nullptr) return Fail(session.Error());
+    if (session.Song() == nullptr)
+        return Fail(session.Error());
     uint32_t frames = seconds > 0 ? static_cast<uint32_t>(std::lround(seconds * kRenderRate))
                                   : session.PassFrames(kTenMinutes);
     std::string error;

@@ -25,20 +25,23 @@ uint32_t Read32(const std::vector<uint8_t>& bytes, size_t at)
 std::string HexList(const uint8_t* values, size_t count)
 {
     std::string text;
-    for (size_t i = 0; i < count; ++i) text += Format(i == 0 ? "%02X" : " %02X", values[i]);
+    for (size_t i = 0; i < count; ++i)
+        text += Format(i == 0 ? "%02X" : " %02X", values[i]);
     return text;
 }
 
 std::string DescribeInstrument(int number, const Instrument* instrument)
 {
-    if (instrument == nullptr) return Format("instrument %d", number);
+    if (instrument == nullptr)
+        return Format("instrument %d", number);
     const InstrumentHeader& h = instrument->header;
     std::string text = Format("instrument %d: %u samples, volume %u, rate %u", number,
                               unsigned(h.length), unsigned(h.volume), unsigned(h.rate));
     if (h.flags & kInstrumentLooped)
         text += Format(", loop %u to %u", unsigned(h.loopStart), unsigned(h.loopEnd));
     text += h.flags & kInstrumentSigned ? ", signed" : ", unsigned";
-    if (h.flags & kInstrumentDelta) text += ", delta-coded";
+    if (h.flags & kInstrumentDelta)
+        text += ", delta-coded";
     return text;
 }
 
@@ -48,7 +51,8 @@ std::string DescribeChunks(const std::string& path, const ::Song* song)
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(input)),
                                std::istreambuf_iterator<char>());
     std::string text = "chunks:\n  offset      id    length  content\n";
-    if (bytes.size() < 12) return text;
+    if (bytes.size() < 12)
+        return text;
     uint32_t remaining = Read32(bytes, 4) - 4;
     size_t at = 12;
     int instruments = 0, patterns = 0;
@@ -60,25 +64,26 @@ std::string DescribeChunks(const std::string& path, const ::Song* song)
             content = "song header";
         } else if (id == "INST") {
             ++instruments;
-            content = DescribeInstrument(
-                instruments,
-                instruments <= kSongInstrumentSlots ? song->instruments[instruments - 1] : nullptr);
+            content = DescribeInstrument(instruments, instruments <= kSongInstrumentSlots
+                                                          ? song->instruments[instruments - 1]
+                                                          : nullptr);
         } else if (id == "PATT") {
             content = Format("pattern %d", patterns++);
         } else {
             content = "skipped";
         }
         for (char& c : id)
-            if (c < 0x20 || c > 0x7E) c = '?';
-        text += Format("  %-10zu  %-4s  %-7u %s\n", at, id.c_str(), unsigned(length),
-                       content.c_str());
+            if (c < 0x20 || c > 0x7E)
+                c = '?';
+        text +=
+            Format("  %-10zu  %-4s  %-7u %s\n", at, id.c_str(), unsigned(length), content.c_str());
         remaining -= length + 8;
         at += 8 + static_cast<size_t>(length);
     }
     return text;
 }
 
-}  // namespace
+} // namespace
 
 std::string DescribeSong(const std::string& path, const KitSession& session)
 {
@@ -94,7 +99,8 @@ std::string DescribeSong(const std::string& path, const KitSession& session)
     text += Format("initialTempo  %u\n", unsigned(h.initialTempo));
     text += "channelPan    " + HexList(h.channelPan, 16) + "\n";
     text += "orderList     " + HexList(h.orderList, orders) + "\n";
-    text += Format("one pass      %u:%05.2f (%u frames at %u Hz%s)\n", unsigned(frames / kRenderRate / 60),
+    text += Format("one pass      %u:%05.2f (%u frames at %u Hz%s)\n",
+                   unsigned(frames / kRenderRate / 60),
                    (frames % (60u * kRenderRate)) / double(kRenderRate), unsigned(frames),
                    unsigned(kRenderRate), frames == kTenMinutes ? ", cut at 10 minutes" : "");
     return text + DescribeChunks(path, session.Song());

@@ -8,7 +8,8 @@ namespace {
 
 void Put32(std::vector<uint8_t>& bytes, uint32_t value)
 {
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<uint8_t>(value >> shift));
 }
 
 void Put16(std::vector<uint8_t>& bytes, uint16_t value)
@@ -19,10 +20,11 @@ void Put16(std::vector<uint8_t>& bytes, uint16_t value)
 
 void PutText(std::vector<uint8_t>& bytes, const char* text)
 {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(text[i]));
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<uint8_t>(text[i]));
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& frames, uint32_t rate)
 {
@@ -35,7 +37,7 @@ std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& frames, uint32_t rate
     PutText(bytes, "WAVE");
     PutText(bytes, "fmt ");
     Put32(bytes, 16);
-    Put16(bytes, 1);  // PCM
+    Put16(bytes, 1); // PCM
     Put16(bytes, kChannels);
     Put32(bytes, rate);
     Put32(bytes, rate * kChannels * kBits / 8);
@@ -43,7 +45,8 @@ std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& frames, uint32_t rate
     Put16(bytes, kBits);
     PutText(bytes, "data");
     Put32(bytes, dataSize);
-    for (int16_t sample : frames) Put16(bytes, static_cast<uint16_t>(sample));
+    for (int16_t sample : frames)
+        Put16(bytes, static_cast<uint16_t>(sample));
     return bytes;
 }
 
