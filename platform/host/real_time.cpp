@@ -42,15 +42,11 @@ static void TimerThread(Machine* machinePointer)
                 machine.timerWake.wait(guard);
                 continue;
             }
-            const uint64_t now = MachineNow(machine);
-            if (next > now) {
+            if (next > MachineNow(machine)) {
                 machine.timerWake.wait_until(guard, RealTimeAt(machine, next));
                 continue;
             }
-            // Ticks that fell due while a routine ran or interrupts were disabled leave one
-            // request, as the controller's single request bit does.
-            while (IntervalTimerNextTick(machine.timer) <= now)
-                IntervalTimerTakeTick(machine.timer);
+            IntervalTimerTakeTick(machine.timer);
             InterruptControllerRequest(machine.pic);
             if (!InterruptControllerReady(machine.pic))
                 continue;  // in service or masked: the request waits for the controller
@@ -79,11 +75,11 @@ void StopTimerThread(Machine& machine)
 }
 
 // Each delay ends at an absolute deadline: when the program comes back for the next delay
-// within a few milliseconds of the last one's end, the next deadline counts from that end, so
+// within a millisecond of the last one's end, the next deadline counts from that end, so
 // the time the thread oversleeps does not add up over a long sweep of short delays.
 void DelayRealTime(Machine& machine, uint16_t ms)
 {
-    constexpr uint64_t kCarryOver = 4'000'000;
+    constexpr uint64_t kCarryOver = 1'000'000;
     std::unique_lock guard(machine.lock);
     const uint64_t now = MachineNow(machine);
     uint64_t start = now;

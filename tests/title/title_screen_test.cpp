@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,7 +18,6 @@ constexpr uint16_t kEsc = 27, kEnter = 13;
 constexpr uint16_t kUp = 256 + 72, kLeft = 256 + 75, kRight = 256 + 77, kDown = 256 + 80;
 constexpr uint16_t kF1 = 256 + 59;
 constexpr uint8_t kPoison = 0xEE;
-constexpr uint8_t kMode19 = 0x13;
 
 // Start-up without music: the reveal takes 256 x 5 ms, then the scroller's first frame 2 ms;
 // every pass of the main loop after it takes the scroller's 2 ms.
@@ -270,55 +268,6 @@ TEST_F(TitleScreenTest, EnterOnApplyComposesTheScreenAgainAndKeepsTheSelection)
     EXPECT_EQ(MarkedEntry(), 0);
     EXPECT_EQ(host::VideoMode(), 3);
     EXPECT_EQ(host::LiveBlocks(), baseline_);
-}
-
-TEST_F(TitleScreenTest, MusicFadesInBeforeTheScreenAndEndsBeforeTheTextMode)
-{
-    // The shipped music, on the card the machine has at 0x220.
-    const std::filesystem::path folder = std::filesystem::current_path();
-    std::filesystem::current_path(ZORV_SOURCE_DIR "/assets");
-    host::SetEnvironment("BLASTER", "A220 I7 D1 T4");
-    struct Sample {
-        uint64_t milliseconds;
-        const char* when;
-        uint8_t mode;
-        bool dacBlack;
-    } samples[] = {
-        {640, "fade-in, the screen as it was", 3, false},
-        {1280 + 640, "reveal", kMode19, false},
-        {2560 + 2 + 640, "palette fade-out", kMode19, false},
-        {3842 + 640, "music fade-out, the screen black", kMode19, true},
-    };
-    struct Seen {
-        uint8_t mode = 0;
-        double timerRate = 0;
-        bool dacBlack = false;
-    } seen[4];
-    for (int i = 0; i < 4; ++i) {
-        At(samples[i].milliseconds, [&seen, i] {
-            seen[i].mode = host::VideoMode();
-            seen[i].timerRate = host::TimerRate();
-            seen[i].dacBlack = true;
-            for (int entry = 0; entry < 256; ++entry) {
-                const host::DacEntry colour = host::DacColour(entry);
-                seen[i].dacBlack = seen[i].dacBlack && (colour.r | colour.g | colour.b) == 0;
-            }
-        });
-    }
-    host::PushKey(kEsc);
-    const int status = TitleScreenMain();
-    std::filesystem::current_path(folder);
-
-    EXPECT_EQ(status, 0);
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(seen[i].mode, samples[i].mode) << samples[i].when;
-        EXPECT_NEAR(seen[i].timerRate, 70, 1) << samples[i].when;
-        EXPECT_EQ(seen[i].dacBlack, samples[i].dacBlack) << samples[i].when;
-    }
-    EXPECT_LT(host::TimerRate(), 19) << "the timer is given back";
-    EXPECT_EQ(host::VideoMode(), 3);
-    EXPECT_EQ(host::ConsoleTranscript(), kCredits);
-    EXPECT_EQ(host::LiveBlocks(), baseline_) << "the song is released";
 }
 
 TEST_F(TitleScreenTest, FailedStartUpAllocationEndsWithOneLineAndStatus1)

@@ -122,4 +122,4 @@ TEST(ConsoleKeyFor, MapsEveryLetterAndDigit)
     }
 }
 
-}  // namespace
+} // namespace

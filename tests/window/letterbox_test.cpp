@@ -53,17 +53,17 @@ TEST_P(StartingWindowSizeTest, SizesTheWindow)
     EXPECT_EQ(size.height, c.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Displays, StartingWindowSizeTest,
-    testing::Values(
-        // the usual start on a display with room
-        StartCase{0, 1920, 1050, 960, 720},
-        // a small display gets the largest multiple that fits
-        StartCase{0, 1024, 600, 640, 480},
-        // smaller than 320 x 240: the largest 4:3 that fits
-        StartCase{0, 300, 200, 266, 200},
-        // an asked scale stands, even beyond the display
-        StartCase{1, 1920, 1050, 320, 240}, StartCase{4, 1920, 1050, 1280, 960},
-        StartCase{5, 1024, 600, 1600, 1200}));
+INSTANTIATE_TEST_SUITE_P(Displays, StartingWindowSizeTest,
+                         testing::Values(
+                             // the usual start on a display with room
+                             StartCase{0, 1920, 1050, 960, 720},
+                             // a small display gets the largest multiple that fits
+                             StartCase{0, 1024, 600, 640, 480},
+                             // smaller than 320 x 240: the largest 4:3 that fits
+                             StartCase{0, 300, 200, 266, 200},
+                             // an asked scale stands, even beyond the display
+                             StartCase{1, 1920, 1050, 320, 240},
+                             StartCase{4, 1920, 1050, 1280, 960},
+                             StartCase{5, 1024, 600, 1600, 1200}));
 
-}  // namespace
+} // namespace

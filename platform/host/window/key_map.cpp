@@ -149,7 +149,7 @@ bool LockEngaged(Lock lock, uint16_t modifiers)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 uint16_t ConsoleKeyFor(SDL_Scancode scancode, uint16_t modifiers)
 {

@@ -19,7 +19,7 @@ WindowSize FitFourThree(int width, int height)
     return {height * 4 / 3, height};
 }
 
-}  // namespace
+} // namespace
 
 SDL_Rect LetterboxRect(int outputWidth, int outputHeight)
 {
@@ -27,8 +27,8 @@ SDL_Rect LetterboxRect(int outputWidth, int outputHeight)
         return {0, 0, 0, 0};
     }
     const WindowSize picture = FitFourThree(outputWidth, outputHeight);
-    return {(outputWidth - picture.width) / 2, (outputHeight - picture.height) / 2,
-            picture.width, picture.height};
+    return {(outputWidth - picture.width) / 2, (outputHeight - picture.height) / 2, picture.width,
+            picture.height};
 }
 
 WindowSize StartingWindowSize(int scale, int usableWidth, int usableHeight)

@@ -1,9 +1,243 @@
+#include "platform/host/window/window_frontend.h"
+
+#include <SDL.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/host/frontends.h"
+#include "platform/host/machine.h"
+#include "platform/host/presentation.h"
+#include "platform/host/window/key_map.h"
+#include "platform/host/window/letterbox.h"
+#include "platform/host/window/window_audio.h"
+#include "platform/host/window/window_picture.h"
 
-int RunWindow(const WindowOptions&, ProgramEntry)
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char kTitle[] = "zORV";
+// The VGA draws 70 frames a second in both of the program's modes.
+constexpr Clock::duration kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 70);
+// The text cursor is on for 16 frames and off for 16, as the VGA blinks it.
+constexpr uint64_t kCursorBlinkFrames = 16;
+
+std::function<void(SDL_Renderer*)> frameObserver;
+
+struct Screen {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    WindowPicture picture;
+};
+
+// The video drivers to try: the one SDL_VIDEODRIVER names, or else the displays the
+// environment names. SDL would otherwise fall back to drawing off screen, where nobody
+// sees the window, and its Wayland client would complain when there is no Wayland.
+std::string DisplayDrivers()
 {
-    std::fprintf(stderr, "zorv: the window is not built yet; --headless runs without one\n");
-    return 1;
+    if (const char* chosen = std::getenv("SDL_VIDEODRIVER")) {
+        return chosen;
+    }
+    std::string drivers;
+    if (std::getenv("DISPLAY") != nullptr) {
+        drivers = "x11";
+    }
+    if (std::getenv("WAYLAND_DISPLAY") != nullptr) {
+        drivers += drivers.empty() ? "wayland" : ",wayland";
+    }
+    return drivers;
+}
+
+bool OpenScreen(Screen& screen, const WindowOptions& options)
+{
+    SDL_Rect usable = {0, 0, 3 * kPictureWidth, 3 * kPictureHeight};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const WindowSize size = StartingWindowSize(options.scale, usable.w, usable.h);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    screen.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     size.width, size.height, flags);
+    if (screen.window == nullptr) {
+        return false;
+    }
+    screen.renderer = SDL_CreateRenderer(screen.window, -1, 0);
+    if (screen.renderer == nullptr) {
+        screen.renderer = SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    return screen.renderer != nullptr;
+}
+
+void CloseScreen(Screen& screen)
+{
+    DestroyWindowPicture(screen.picture);
+    if (screen.renderer != nullptr) {
+        SDL_DestroyRenderer(screen.renderer);
+    }
+    if (screen.window != nullptr) {
+        SDL_DestroyWindow(screen.window);
+    }
+    screen = {};
+}
+
+void ToggleFullscreen(SDL_Window* window)
+{
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool IsEnter(SDL_Scancode scancode)
+{
+    return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+}
+
+// What the events of one wait asked for.
+struct EventOutcome {
+    bool closeRequested = false;
+    bool redrawNeeded = false;
+};
+
+void HandleEvent(const SDL_Event& event, SDL_Window* window, EventOutcome& outcome)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        outcome.closeRequested = true;
+        break;
+    case SDL_KEYDOWN: {
+        const SDL_Keysym& key = event.key.keysym;
+        if (IsEnter(key.scancode) && (key.mod & KMOD_ALT) != 0) {
+            if (event.key.repeat == 0) {
+                ToggleFullscreen(window);
+            }
+            break;
+        }
+        const uint16_t code = ConsoleKeyFor(key.scancode, key.mod);
+        if (code != 0) {
+            host::PushKey(code);
+        }
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        outcome.redrawNeeded = true;
+        break;
+    default:
+        break;
+    }
+}
+
+// Waits for events until the deadline and handles all that came.
+EventOutcome HandleEventsUntil(Clock::time_point deadline, SDL_Window* window)
+{
+    EventOutcome outcome;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, wait.count() > 0 ? static_cast<int>(wait.count()) : 0)) {
+        HandleEvent(event, window, outcome);
+        while (SDL_PollEvent(&event)) {
+            HandleEvent(event, window, outcome);
+        }
+    }
+    return outcome;
+}
+
+void PresentFrame(Screen& screen, uint64_t frameIndex, bool redrawNeeded, host::Presentation& frame)
+{
+    const bool cursorOn = (frameIndex / kCursorBlinkFrames) % 2 == 0;
+    host::PresentDisplay(frame, cursorOn);
+    const bool changed = UpdateWindowPicture(screen.picture, screen.renderer, frame.pixels.data(),
+                                             frame.width, frame.height);
+    if (!changed && !redrawNeeded) {
+        return;
+    }
+    DrawWindowPicture(screen.picture, screen.renderer);
+    if (frameObserver) {
+        frameObserver(screen.renderer);
+    }
+    SDL_RenderPresent(screen.renderer);
+}
+
+// Presents the machine at the VGA's rate until the program has ended, and answers its
+// status. Closing the window asks the program to end with status 0.
+int RunScreen(Screen& screen)
+{
+    host::Presentation frame;
+    bool closeRequested = false;
+    bool redrawNeeded = true;
+    uint64_t frameIndex = 0;
+    Clock::time_point nextFrame = Clock::now();
+    for (;;) {
+        if (const std::optional<int> status = host::WaitForProgramEnd({})) {
+            return *status;
+        }
+        const EventOutcome outcome = HandleEventsUntil(nextFrame, screen.window);
+        redrawNeeded = redrawNeeded || outcome.redrawNeeded;
+        if (outcome.closeRequested && !closeRequested) {
+            host::RequestExit(0);
+            closeRequested = true;
+        }
+        const Clock::time_point now = Clock::now();
+        if (now < nextFrame) {
+            continue;
+        }
+        PresentFrame(screen, frameIndex++, redrawNeeded, frame);
+        redrawNeeded = false;
+        nextFrame += kFramePeriod;
+        if (nextFrame < now) {
+            nextFrame = now + kFramePeriod;
+        }
+    }
+}
+
+} // namespace
+
+void SetWindowFrameObserver(std::function<void(SDL_Renderer*)> observer)
+{
+    frameObserver = std::move(observer);
+}
+
+int RunWindow(const WindowOptions& options, ProgramEntry entry)
+{
+    // Ctrl+C and SIGTERM are the machine's to handle, not SDL's.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const std::string drivers = DisplayDrivers();
+    if (drivers.empty() || !SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str()) ||
+        SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr,
+                     "zorv: needs a display (X11 or Wayland); --headless runs without one\n");
+        return 1;
+    }
+    Screen screen;
+    if (!OpenScreen(screen, options)) {
+        std::fprintf(stderr, "zorv: cannot open a window: %s\n", SDL_GetError());
+        CloseScreen(screen);
+        SDL_Quit();
+        return 1;
+    }
+    const SDL_AudioDeviceID audio = OpenWindowAudio();
+    host::MachineConfig config;
+    config.time = host::TimeKind::kReal;
+    config.startTime = host::HostLocalTime();
+    config.soundCard = audio != 0;
+    // A run in the window may last for hours: keep no log of its port accesses.
+    config.logPorts = false;
+    host::ResetMachine(config);
+
+    host::ExitOnSignals();
+    host::StartProgram(entry);
+    if (audio != 0) {
+        SDL_PauseAudioDevice(audio, 0);
+    }
+    const int status = RunScreen(screen);
+    CloseWindowAudio(audio);
+    // A machine at rest again: its real-time timer thread stops before the process ends.
+    host::ResetMachine();
+    CloseScreen(screen);
+    SDL_Quit();
+    return status;
 }

@@ -58,8 +58,8 @@ ZorvRun RunZorv()
     fs::remove_all(run.folder);
     fs::create_directories(run.folder);
     std::ofstream(run.folder / "script.txt") << kScript;
-    // An empty BLASTER announces no card: the title screen runs silently.
-    setenv("BLASTER", "", 1);
+    // No BLASTER and no zorv.dat in the folder: the title screen runs silently.
+    unsetenv("BLASTER");
     const std::string command =
         "cd '" + run.folder.string() + "' && '" ZORV_EXECUTABLE "' --headless --script script.txt";
     std::FILE* output = popen(command.c_str(), "r");

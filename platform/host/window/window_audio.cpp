@@ -1,0 +1,50 @@
+#include "platform/host/window/window_audio.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/host/machine.h"
+
+namespace {
+
+// The program mixes at 22,050 frames a second; SDL converts where the device differs.
+constexpr int kSoundRate = 22050;
+// 512 frames are 23 ms: short enough that mixing reaches the speaker well within 60 ms,
+// long enough that a busy host does not starve the device.
+constexpr Uint16 kDeviceFrames = 512;
+
+void PullCardFrames(void*, Uint8* stream, int length)
+{
+    host::PullSound(reinterpret_cast<int16_t*>(stream),
+                    static_cast<uint32_t>(length) / (2 * sizeof(int16_t)));
+}
+
+} // namespace
+
+SDL_AudioDeviceID OpenWindowAudio()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return 0;
+    }
+    SDL_AudioSpec wanted = {};
+    wanted.freq = kSoundRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = kDeviceFrames;
+    wanted.callback = PullCardFrames;
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    return device;
+}
+
+void CloseWindowAudio(SDL_AudioDeviceID device)
+{
+    if (device == 0) {
+        return;
+    }
+    SDL_CloseAudioDevice(device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}

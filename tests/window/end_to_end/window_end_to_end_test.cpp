@@ -1,0 +1,244 @@
+// The window frontend on a real X server (the test command starts Xvfb) with SDL's dummy
+// audio driver: a window opens, shows the machine's display, takes keys and ends cleanly.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/host/frontends.h"
+#include "platform/host/window/window_frontend.h"
+#include "platform/ports.h"
+#include "platform/process.h"
+#include "platform/video.h"
+
+namespace {
+
+constexpr uint8_t kRed = 1;
+constexpr uint8_t kGreen = 2;
+
+std::mutex keysLock;
+std::vector<uint8_t> keysRead;
+std::atomic<int> cleanupsRun{0};
+
+void NoteCleanup()
+{
+    ++cleanupsRun;
+}
+
+void SetColour(uint8_t index, uint8_t r, uint8_t g, uint8_t b)
+{
+    PortOut(0x3C8, index);
+    PortOut(0x3C9, r);
+    PortOut(0x3C9, g);
+    PortOut(0x3C9, b);
+}
+
+void FillScreen(uint8_t colour)
+{
+    std::memset(FrameBuffer(), colour, kScreenWidth * kScreenHeight);
+}
+
+// Shows red until it has read Shift+A and Down (0, 80), then green, then waits for keys
+// until the window ends it.
+int KeyProgram()
+{
+    AddExitCleanup(NoteCleanup);
+    BiosSetVideoMode(kVideoMode19);
+    SetColour(kRed, 63, 0, 0);
+    SetColour(kGreen, 0, 63, 0);
+    FillScreen(kRed);
+    const std::vector<uint8_t> expected = {'A', 0, 80};
+    for (;;) {
+        const uint8_t code = ConsoleReadCode();
+        std::lock_guard<std::mutex> hold(keysLock);
+        keysRead.push_back(code);
+        if (keysRead == expected) {
+            break;
+        }
+    }
+    FillScreen(kGreen);
+    for (;;) {
+        ConsoleReadCode();
+    }
+}
+
+int RedProgram()
+{
+    AddExitCleanup(NoteCleanup);
+    BiosSetVideoMode(kVideoMode19);
+    SetColour(kRed, 63, 0, 0);
+    FillScreen(kRed);
+    for (;;) {
+        ConsoleReadCode();
+    }
+}
+
+int ReturningProgram()
+{
+    BiosSetVideoMode(kVideoMode19);
+    return 5;
+}
+
+uint32_t PixelAt(SDL_Renderer* renderer, int x, int y)
+{
+    const SDL_Rect spot = {x, y, 1, 1};
+    uint32_t pixel = 0;
+    SDL_RenderReadPixels(renderer, &spot, SDL_PIXELFORMAT_RGB888, &pixel, sizeof pixel);
+    return pixel & 0xFFFFFF;
+}
+
+uint32_t CentrePixel(SDL_Renderer* renderer)
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    return PixelAt(renderer, width / 2, height / 2);
+}
+
+void PushKey(SDL_Scancode scancode, uint16_t modifiers)
+{
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = modifiers;
+    SDL_PushEvent(&event);
+}
+
+void PushQuit()
+{
+    SDL_Event event = {};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+// Ends a run that hangs: a close request after a generous time, noted as a failure.
+class Watchdog {
+  public:
+    Watchdog()
+        : thread_([this] {
+              std::unique_lock<std::mutex> hold(lock_);
+              if (!done_.wait_for(hold, std::chrono::seconds(20), [this] { return finished_; })) {
+                  firedFlag_ = true;
+                  PushQuit();
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            finished_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+    }
+    bool Fired() const { return firedFlag_; }
+
+  private:
+    std::mutex lock_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::atomic<bool> firedFlag_{false};
+    std::thread thread_;
+};
+
+class WindowEndToEnd : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        keysRead.clear();
+        cleanupsRun = 0;
+    }
+    void TearDown() override { SetWindowFrameObserver({}); }
+};
+
+TEST_F(WindowEndToEnd, ShowsTheDisplayTakesKeysAndEndsOnClose)
+{
+    enum class Step { kWaitingForRed, kWaitingForGreen, kClosing } step = Step::kWaitingForRed;
+    std::string title;
+    int outputWidth = 0;
+    int outputHeight = 0;
+    uint32_t corner = 0;
+    SetWindowFrameObserver([&](SDL_Renderer* renderer) {
+        const uint32_t centre = CentrePixel(renderer);
+        if (step == Step::kWaitingForRed && centre == 0xFF0000) {
+            title = SDL_GetWindowTitle(SDL_RenderGetWindow(renderer));
+            SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+            corner = PixelAt(renderer, 0, 0);
+            PushKey(SDL_SCANCODE_A, KMOD_LSHIFT);
+            PushKey(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT); // gives no code
+            PushKey(SDL_SCANCODE_DOWN, KMOD_NONE);
+            step = Step::kWaitingForGreen;
+        } else if (step == Step::kWaitingForGreen && centre == 0x00FF00) {
+            PushQuit();
+            step = Step::kClosing;
+        }
+    });
+    Watchdog watchdog;
+    const int status = RunWindow(WindowOptions{}, KeyProgram);
+
+    EXPECT_FALSE(watchdog.Fired());
+    EXPECT_EQ(step, Step::kClosing);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(cleanupsRun, 1);
+    EXPECT_EQ(title, "zORV");
+    // The 4:3 picture fills the 960 x 720 window to its corners.
+    EXPECT_EQ(outputWidth, 960);
+    EXPECT_EQ(outputHeight, 720);
+    EXPECT_EQ(corner, 0xFF0000u);
+    std::lock_guard<std::mutex> hold(keysLock);
+    EXPECT_EQ(keysRead, (std::vector<uint8_t>{'A', 0, 80}));
+}
+
+TEST_F(WindowEndToEnd, EndsWithStatus130OnSigterm)
+{
+    bool raised = false;
+    SetWindowFrameObserver([&](SDL_Renderer* renderer) {
+        if (!raised && CentrePixel(renderer) == 0xFF0000) {
+            raised = true;
+            std::raise(SIGTERM);
+        }
+    });
+    Watchdog watchdog;
+    const int status = RunWindow(WindowOptions{}, RedProgram);
+
+    EXPECT_FALSE(watchdog.Fired());
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(status, 130);
+    EXPECT_EQ(cleanupsRun, 1);
+}
+
+TEST_F(WindowEndToEnd, ClosesWhenTheProgramReturns)
+{
+    Watchdog watchdog;
+    EXPECT_EQ(RunWindow(WindowOptions{}, ReturningProgram), 5);
+    EXPECT_FALSE(watchdog.Fired());
+}
+
+TEST_F(WindowEndToEnd, StartsAtTheAskedScale)
+{
+    WindowOptions options;
+    options.scale = 2;
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SetWindowFrameObserver([&](SDL_Renderer* renderer) {
+        if (outputWidth == 0) {
+            SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+            PushQuit();
+        }
+    });
+    Watchdog watchdog;
+    EXPECT_EQ(RunWindow(options, RedProgram), 0);
+    EXPECT_EQ(outputWidth, 640);
+    EXPECT_EQ(outputHeight, 480);
+}
+
+} // namespace
