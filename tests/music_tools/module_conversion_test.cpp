@@ -9,6 +9,8 @@
 #include <iterator>
 
 #include "tools/dsmf/dsmf_writer.h"
+#include "tools/dsmf/file_bytes.h"
+#include "tools/zorv_render/kit_session.h"
 
 namespace {
 
@@ -326,6 +328,43 @@ TEST(ModuleConversion, RefusesWhatIsNotSuchAModule)
         std::vector<std::string> notes;
         EXPECT_FALSE(ConvertModule(c.bytes, song, error, notes)) << c.what;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(ModuleConversion, ConvertedModulePlaysAtTheModulesPitch)
+{
+    // A looped square of 32 bytes: a period p sounds 3579364 / p bytes a second, and a
+    // finetune shifts the period as a tracker's finetuned table would.
+    struct Case {
+        int finetune;
+        int period;
+        double hertz;
+    };
+    const Case cases[] = {{0, 214, 3579364.0 / 214 / 32},
+                          {1, 214, 3579364.0 / 212 / 32},
+                          {15, 428, 3579364.0 / 431 / 32},
+                          {8, 856, 3579364.0 / 906 / 32}};
+    std::vector<int8_t> square(32, 100);
+    std::fill(square.begin() + 16, square.end(), -100);
+    std::filesystem::path dir = std::filesystem::path(ZORV_BINARY_DIR) / "music_tools_pitch";
+    std::filesystem::create_directories(dir);
+    for (const Case& c : cases) {
+        ModuleBuilder builder("M.K.", 4);
+        builder.Sample(1, square, c.finetune, 64, 0, 16);
+        builder.Cell(0, 0, 0, 1, c.period, 0, 0);
+        std::vector<uint8_t> file;
+        std::string error;
+        ASSERT_TRUE(EncodeDsmf(Convert(builder.Build(1)), file, error)) << error;
+        std::string path = (dir / ("finetune" + std::to_string(c.finetune) + ".dat")).string();
+        ASSERT_TRUE(SaveBytes(path, file, error)) << error;
+
+        KitSession session(path);
+        ASSERT_NE(session.Song(), nullptr) << session.Error();
+        std::vector<int16_t> frames = session.Render(2 * kRenderRate);
+        int rising = 0;
+        for (size_t frame = kRenderRate + 1; frame < 2u * kRenderRate; ++frame)
+            rising += frames[2 * (frame - 1)] < 0 && frames[2 * frame] >= 0;
+        EXPECT_NEAR(rising, c.hertz, 1.5) << "finetune " << c.finetune; // a second of edges
     }
 }
 
