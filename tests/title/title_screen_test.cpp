@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "assets/builtin_font.h"
 #include "assets/builtin_picture.h"
 #include "platform/host/machine.h"
+#include "tests/title/title_screen_checks.h"
 
 namespace {
 
@@ -18,14 +18,12 @@ constexpr uint16_t kEsc = 27, kEnter = 13;
 constexpr uint16_t kUp = 256 + 72, kLeft = 256 + 75, kRight = 256 + 77, kDown = 256 + 80;
 constexpr uint16_t kF1 = 256 + 59;
 constexpr uint8_t kPoison = 0xEE;
+constexpr uint8_t kMode19 = 0x13;
 
 // Start-up without music: the reveal takes 256 x 5 ms, then the scroller's first frame 2 ms;
 // every pass of the main loop after it takes the scroller's 2 ms.
 constexpr uint64_t kRevealEnd = 1280;
 constexpr uint64_t kFirstPassEnd = kRevealEnd + 4;
-
-const char kCredits[] = "Tune by Ulm\nMusic code by Gravik\nLogo by Dorvatel\nFont by Stemmar\n\n"
-                        "Loader coded by KarN\n   -=zORV-1995=-   \n";
 
 class TitleScreenTest : public ::testing::Test {
   protected:
@@ -81,25 +79,6 @@ class TitleScreenTest : public ::testing::Test {
         }
         return marked;
     }
-    // The built-in font's pixel for a character, as the text at (x, y) must show it.
-    static uint8_t FontPixel(char character, int row, int column)
-    {
-        return kBuiltInFont[9 + (character - 32) * 304 + row * 16 + column];
-    }
-    static void ExpectText(const std::vector<uint8_t>& screen, const char* text, int x, int y)
-    {
-        for (int k = 0; text[k] != 0; ++k) {
-            const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(text[k])));
-            for (int r = 0; r < 18; ++r) {
-                for (int c = 0; c < 16; ++c) {
-                    ASSERT_EQ(screen[(y + r) * 320 + x + 16 * k + c], FontPixel(upper, r, c))
-                        << "\"" << text << "\" character " << k << ", row " << r << ", column "
-                        << c;
-                }
-            }
-        }
-    }
-
     uint32_t baseline_ = 0;
 };
 
@@ -145,16 +124,10 @@ TEST_F(TitleScreenTest, RevealShowsTheLogoFirstAndTheRestAfterIt)
                 << "during the reveal: row " << row << ", column " << column;
         }
     }
-    const uint8_t barColours[3] = {15, 71, 37};
-    for (int i = 0; i < 3; ++i) {
-        for (int column = 0; column < 320; ++column) {
-            ASSERT_EQ(afterReveal[(80 + i) * 320 + column], barColours[i]);
-            ASSERT_EQ(afterReveal[(102 + i) * 320 + column], barColours[i]);
-        }
-    }
-    ExpectText(afterReveal, "@ Apply to zORV", 20, 110);
-    ExpectText(afterReveal, "  Quit", 20, 129);
-    ExpectText(afterReveal, "-=ZORV-1996=-", 60, 177);
+    ExpectLogoAndBars(afterReveal.data());
+    ExpectBuiltInText(afterReveal.data(), "@ Apply to zORV", 20, 110);
+    ExpectBuiltInText(afterReveal.data(), "  Quit", 20, 129);
+    ExpectBuiltInText(afterReveal.data(), "-=ZORV-1996=-", 60, 177);
 }
 
 TEST_F(TitleScreenTest, ArrowsMoveTheMarkerWithWrapAround)
@@ -225,9 +198,10 @@ TEST_F(TitleScreenTest, MenuIsRedrawnOnlyWhenTheSelectionChanges)
     At(1600, [&] { afterDownLater = Pixel(row, column); });
     At(1601, [] { host::PushKey(kEsc); });
     TitleScreenMain();
-    EXPECT_EQ(afterFirstPass, FontPixel('@', 0, 5)) << "the first pass draws the menu once more";
+    EXPECT_EQ(afterFirstPass, BuiltInGlyphPixel('@', 0, 5))
+        << "the first pass draws the menu once more";
     EXPECT_EQ(withoutKey, kPoison);
-    EXPECT_EQ(afterDown, FontPixel(' ', 0, 5)) << "entry 0 now begins with a blank";
+    EXPECT_EQ(afterDown, BuiltInGlyphPixel(' ', 0, 5)) << "entry 0 now begins with a blank";
     EXPECT_EQ(afterDownLater, kPoison) << "one redraw for one move";
 }
 
@@ -268,6 +242,55 @@ TEST_F(TitleScreenTest, EnterOnApplyComposesTheScreenAgainAndKeepsTheSelection)
     EXPECT_EQ(MarkedEntry(), 0);
     EXPECT_EQ(host::VideoMode(), 3);
     EXPECT_EQ(host::LiveBlocks(), baseline_);
+}
+
+TEST_F(TitleScreenTest, MusicFadesInBeforeTheScreenAndEndsBeforeTheTextMode)
+{
+    // The shipped music, on the card the machine has at 0x220.
+    const std::filesystem::path folder = std::filesystem::current_path();
+    std::filesystem::current_path(ZORV_SOURCE_DIR "/assets");
+    host::SetEnvironment("BLASTER", "A220 I7 D1 T4");
+    struct Sample {
+        uint64_t milliseconds;
+        const char* when;
+        uint8_t mode;
+        bool dacBlack;
+    } samples[] = {
+        {640, "fade-in, the screen as it was", 3, false},
+        {1280 + 640, "reveal", kMode19, false},
+        {2560 + 2 + 640, "palette fade-out", kMode19, false},
+        {3842 + 640, "music fade-out, the screen black", kMode19, true},
+    };
+    struct Seen {
+        uint8_t mode = 0;
+        double timerRate = 0;
+        bool dacBlack = false;
+    } seen[4];
+    for (int i = 0; i < 4; ++i) {
+        At(samples[i].milliseconds, [&seen, i] {
+            seen[i].mode = host::VideoMode();
+            seen[i].timerRate = host::TimerRate();
+            seen[i].dacBlack = true;
+            for (int entry = 0; entry < 256; ++entry) {
+                const host::DacEntry colour = host::DacColour(entry);
+                seen[i].dacBlack = seen[i].dacBlack && (colour.r | colour.g | colour.b) == 0;
+            }
+        });
+    }
+    host::PushKey(kEsc);
+    const int status = TitleScreenMain();
+    std::filesystem::current_path(folder);
+
+    EXPECT_EQ(status, 0);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(seen[i].mode, samples[i].mode) << samples[i].when;
+        EXPECT_NEAR(seen[i].timerRate, 70, 1) << samples[i].when;
+        EXPECT_EQ(seen[i].dacBlack, samples[i].dacBlack) << samples[i].when;
+    }
+    EXPECT_LT(host::TimerRate(), 19) << "the timer is given back";
+    EXPECT_EQ(host::VideoMode(), 3);
+    EXPECT_EQ(host::ConsoleTranscript(), kCredits);
+    EXPECT_EQ(host::LiveBlocks(), baseline_) << "the song is released";
 }
 
 TEST_F(TitleScreenTest, FailedStartUpAllocationEndsWithOneLineAndStatus1)

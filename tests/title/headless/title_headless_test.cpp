@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "assets/builtin_font.h"
 #include "assets/builtin_picture.h"
+#include "tests/title/title_screen_checks.h"
 
 namespace {
 
@@ -34,9 +33,6 @@ const char kScript[] = "wait 1300\n"
                        "wait 50\n"
                        "dump letter.bin\n"
                        "key esc\n";
-
-const char kCredits[] = "Tune by Ulm\nMusic code by Gravik\nLogo by Dorvatel\nFont by Stemmar\n\n"
-                        "Loader coded by KarN\n   -=zORV-1995=-   \n";
 
 struct ZorvRun {
     int status = -1;
@@ -58,8 +54,8 @@ ZorvRun RunZorv()
     fs::remove_all(run.folder);
     fs::create_directories(run.folder);
     std::ofstream(run.folder / "script.txt") << kScript;
-    // No BLASTER and no zorv.dat in the folder: the title screen runs silently.
-    unsetenv("BLASTER");
+    // An empty BLASTER announces no card: the title screen runs silently.
+    setenv("BLASTER", "", 1);
     const std::string command =
         "cd '" + run.folder.string() + "' && '" ZORV_EXECUTABLE "' --headless --script script.txt";
     std::FILE* output = popen(command.c_str(), "r");
@@ -101,22 +97,6 @@ class TitleHeadless : public ::testing::Test {
         return bytes;
     }
 
-    static void ExpectText(const std::vector<uint8_t>& screen, const std::string& text, int x,
-                           int y)
-    {
-        for (size_t k = 0; k < text.size(); ++k) {
-            const int code = std::toupper(static_cast<unsigned char>(text[k]));
-            const uint8_t* glyph = kBuiltInFont + 9 + (code - 32) * 304;
-            for (int r = 0; r < 18; ++r) {
-                for (int c = 0; c < 16; ++c) {
-                    ASSERT_EQ(screen[(y + r) * 320 + x + 16 * static_cast<int>(k) + c],
-                              glyph[r * 16 + c])
-                        << "\"" << text << "\" character " << k << ", row " << r;
-                }
-            }
-        }
-    }
-
     static ZorvRun* run_;
 };
 
@@ -125,23 +105,10 @@ ZorvRun* TitleHeadless::run_ = nullptr;
 TEST_F(TitleHeadless, RevealLeavesTheWholeTitleScreen)
 {
     const std::vector<uint8_t> screen = Dump("reveal.bin");
-    const uint8_t* logo = kBuiltInPicture + 128 + 768;
-    for (int row = 0; row < 78; ++row) {
-        for (int column = 61; column < 61 + 198; ++column) {
-            ASSERT_EQ(screen[row * 320 + column], logo[row * 198 + column - 61])
-                << "logo row " << row << ", column " << column;
-        }
-    }
-    const uint8_t bars[3] = {15, 71, 37};
-    for (int i = 0; i < 3; ++i) {
-        for (int column = 0; column < 320; ++column) {
-            ASSERT_EQ(screen[(80 + i) * 320 + column], bars[i]);
-            ASSERT_EQ(screen[(102 + i) * 320 + column], bars[i]);
-        }
-    }
-    ExpectText(screen, "@ Apply to zORV", 20, 110);
-    ExpectText(screen, "  Quit", 20, 129);
-    ExpectText(screen, "-=ZORV-1996=-", 60, 177);
+    ExpectLogoAndBars(screen.data());
+    ExpectBuiltInText(screen.data(), "@ Apply to zORV", 20, 110);
+    ExpectBuiltInText(screen.data(), "  Quit", 20, 129);
+    ExpectBuiltInText(screen.data(), "-=ZORV-1996=-", 60, 177);
     EXPECT_TRUE(std::equal(screen.begin() + kScreenBytes, screen.end(), kBuiltInPicture + 128))
         << "the DAC holds the logo's palette";
 }
@@ -149,8 +116,8 @@ TEST_F(TitleHeadless, RevealLeavesTheWholeTitleScreen)
 TEST_F(TitleHeadless, DownMovesTheMarkerToQuit)
 {
     const std::vector<uint8_t> screen = Dump("down.bin");
-    ExpectText(screen, "  Apply to zORV", 20, 110);
-    ExpectText(screen, "@ Quit", 20, 129);
+    ExpectBuiltInText(screen.data(), "  Apply to zORV", 20, 110);
+    ExpectBuiltInText(screen.data(), "@ Quit", 20, 129);
 }
 
 TEST_F(TitleHeadless, LetterKeyChangesNothingButTheScroller)
