@@ -82,7 +82,7 @@ const char kApplication[] = "Dude, enter your Nick (hit Enter to abort): : dUdE\
 const char kClosingLine[] =
     "Application complete.  /dcc send DUDE.APP to z3k, vorn-q, or MirGoLaN...";
 
-struct Run {
+struct ZorvRun {
     int status = -1;
     std::string console;
     fs::path folder;
@@ -94,9 +94,9 @@ std::vector<uint8_t> ReadFile(const fs::path& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-Run RunZorv()
+ZorvRun RunZorv()
 {
-    Run run;
+    ZorvRun run;
     run.folder = fs::path(testing::TempDir()) / "form_headless";
     fs::remove_all(run.folder);
     fs::create_directories(run.folder);
@@ -120,8 +120,8 @@ Run RunZorv()
 }
 
 class FormHeadless : public testing::Test {
-protected:
-    static void SetUpTestSuite() { run_ = new Run(RunZorv()); }
+  protected:
+    static void SetUpTestSuite() { run_ = new ZorvRun(RunZorv()); }
     static void TearDownTestSuite()
     {
         fs::remove_all(run_->folder);
@@ -137,10 +137,10 @@ protected:
         return bytes;
     }
 
-    static Run* run_;
+    static ZorvRun* run_;
 };
 
-Run* FormHeadless::run_ = nullptr;
+ZorvRun* FormHeadless::run_ = nullptr;
 
 TEST_F(FormHeadless, WritesTheApplicationForItsOwnerAlone)
 {
@@ -199,8 +199,8 @@ TEST_F(FormHeadless, TheTitleScreenComesBackAsItWas)
                 << "row " << row << ", column " << column;
         }
     }
-    EXPECT_TRUE(std::equal(before.begin() + kScreenBytes, before.end(),
-                           after.begin() + kScreenBytes))
+    EXPECT_TRUE(
+        std::equal(before.begin() + kScreenBytes, before.end(), after.begin() + kScreenBytes))
         << "the palette is revealed in full again";
     EXPECT_NE(std::count(before.begin() + kScreenBytes, before.end(), 0), kDacBytes);
 }
