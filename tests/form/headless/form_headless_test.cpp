@@ -169,10 +169,19 @@ TEST_F(FormHeadless, TheFormRunsOnTheTextScreen)
         }
         rows.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
     }
+    // The sections' last lines: each ends with an empty line, and an empty line stands
+    // before the closing message.
+    const std::vector<std::string> last = {"List your newest warez (empty line to finish):",
+                                           "Game One",
+                                           "",
+                                           "Impress us (WhY ShoulD WE Talk to yoU?:",
+                                           "",
+                                           "",
+                                           kClosingLine};
     const auto closing = std::find(rows.begin(), rows.end(), kClosingLine);
     ASSERT_NE(closing, rows.end()) << "the closing message is on the screen";
-    EXPECT_EQ(*(closing - 1), "");
-    EXPECT_EQ(*(closing - 2), "Impress us (WhY ShoulD WE Talk to yoU?:");
+    ASSERT_GE(closing - rows.begin(), 6);
+    EXPECT_EQ(std::vector<std::string>(closing - 6, closing + 1), last);
 
     const std::string& console = run_->console;
     EXPECT_TRUE(console.starts_with("-=zORV-1996=- Application Generator...\n\n"
