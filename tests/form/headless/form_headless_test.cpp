@@ -3,17 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tests/headless_run.h"
 
 namespace {
 
@@ -82,65 +79,31 @@ const char kApplication[] = "Dude, enter your Nick (hit Enter to abort): : dUdE\
 const char kClosingLine[] =
     "Application complete.  /dcc send DUDE.APP to z3k, vorn-q, or MirGoLaN...";
 
-struct ZorvRun {
-    int status = -1;
-    std::string console;
-    fs::path folder;
-};
-
-std::vector<uint8_t> ReadFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-ZorvRun RunZorv()
-{
-    ZorvRun run;
-    run.folder = fs::path(testing::TempDir()) / "form_headless";
-    fs::remove_all(run.folder);
-    fs::create_directories(run.folder);
-    std::ofstream(run.folder / "script.txt") << kScript;
-    // No BLASTER and no zorv.dat in the folder: the title screen runs silently.
-    unsetenv("BLASTER");
-    const std::string command =
-        "cd '" + run.folder.string() + "' && '" ZORV_EXECUTABLE "' --headless --script script.txt";
-    std::FILE* output = popen(command.c_str(), "r");
-    if (output == nullptr) {
-        return run;
-    }
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), output)) > 0) {
-        run.console.append(buffer, got);
-    }
-    const int status = pclose(output);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
 class FormHeadless : public testing::Test {
   protected:
-    static void SetUpTestSuite() { run_ = new ZorvRun(RunZorv()); }
+    static void SetUpTestSuite()
+    {
+        run_ = new HeadlessRun(RunZorvHeadless(ZORV_EXECUTABLE, "form_headless", kScript));
+    }
     static void TearDownTestSuite()
     {
-        fs::remove_all(run_->folder);
+        RemoveHeadlessRun(*run_);
         delete run_;
         run_ = nullptr;
     }
 
     static std::vector<uint8_t> Dump(const char* name, size_t displayBytes)
     {
-        std::vector<uint8_t> bytes = ReadFile(run_->folder / name);
+        std::vector<uint8_t> bytes = ReadWholeFile(run_->folder / name);
         EXPECT_EQ(bytes.size(), displayBytes + kDacBytes) << name;
         bytes.resize(displayBytes + kDacBytes);
         return bytes;
     }
 
-    static ZorvRun* run_;
+    static HeadlessRun* run_;
 };
 
-ZorvRun* FormHeadless::run_ = nullptr;
+HeadlessRun* FormHeadless::run_ = nullptr;
 
 TEST_F(FormHeadless, WritesTheApplicationForItsOwnerAlone)
 {
@@ -151,7 +114,7 @@ TEST_F(FormHeadless, WritesTheApplicationForItsOwnerAlone)
     }
     EXPECT_EQ(files, (std::set<std::string>{"DUDE.APP", "script.txt", "title-before.bin",
                                             "form.bin", "title-after.bin"}));
-    const std::vector<uint8_t> application = ReadFile(run_->folder / "DUDE.APP");
+    const std::vector<uint8_t> application = ReadWholeFile(run_->folder / "DUDE.APP");
     EXPECT_EQ(std::string(application.begin(), application.end()), kApplication);
     struct stat status {};
     ASSERT_EQ(stat((run_->folder / "DUDE.APP").c_str(), &status), 0);
