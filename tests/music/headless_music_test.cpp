@@ -149,7 +149,8 @@ struct ZorvRun {
 
 class HeadlessMusicTest : public ::testing::Test {
   protected:
-    // Runs zorv headless on the visit in a scratch folder that holds the music file. With a
+    // Runs zorv headless on the visit in a scratch folder that holds the music file (none
+    // when music is empty). With a
     // card the script first waits out the music's fade-in, which a run without one does not
     // have, so that both runs reach each screen at the same point of the visit.
     ZorvRun RunZorv(const std::string& name, const std::string& blaster, bool withFadeIn,
@@ -161,7 +162,9 @@ class HeadlessMusicTest : public ::testing::Test {
         fs::remove_all(run.folder);
         fs::create_directories(run.folder);
         folders.push_back(run.folder);
-        std::ofstream(run.folder / "zorv.dat", std::ios::binary) << music;
+        if (!music.empty()) {
+            std::ofstream(run.folder / "zorv.dat", std::ios::binary) << music;
+        }
 
         std::string script = withFadeIn ? "wait 1280\n" : "";
         script += kVisit;
@@ -225,9 +228,9 @@ TEST_F(HeadlessMusicTest, ToneFadesInHoldsThroughTheVisitAndFadesOutToSilence)
     EXPECT_LT(sound.Loudness(end - 0.01, end), full * 0.05) << "and ends in it";
 }
 
-// The real music plays through the visit; without a card the same visit shows the same
-// screens and prints the same text, and the card plays nothing but silence.
-TEST_F(HeadlessMusicTest, MusicFileRunAndCardlessRunShowTheSameScreens)
+// The real music plays through the visit. Without a card, or without the music file, the
+// same visit shows the same screens and prints the same text, and nothing is heard.
+TEST_F(HeadlessMusicTest, MusicFileRunAndSilentRunsShowTheSameScreens)
 {
     const std::string music = ReadAll(fs::path(ZORV_SOURCE_DIR) / "assets" / "zorv.dat");
     ZorvRun withCard = RunZorv("card", "A220 I7 D1 T4", true, music);
@@ -240,17 +243,20 @@ TEST_F(HeadlessMusicTest, MusicFileRunAndCardlessRunShowTheSameScreens)
         EXPECT_GT(sound.Loudness(from, from + 1), steady / 10) << "a quiet second at " << from;
     }
 
-    ZorvRun withoutCard = RunZorv("silent", "", false, music);
-    for (const char* dump : {"title.dump", "form.dump", "title-again.dump"}) {
-        const std::string expected = ReadAll(withCard.folder / dump);
-        EXPECT_FALSE(expected.empty()) << dump;
-        EXPECT_TRUE(expected == ReadAll(withoutCard.folder / dump)) << dump << " differs";
+    for (const ZorvRun& silent :
+         {RunZorv("no_card", "", false, music), RunZorv("no_file", "A220 I7 D1 T4", false, "")}) {
+        SCOPED_TRACE(silent.folder.filename().string());
+        for (const char* dump : {"title.dump", "form.dump", "title-again.dump"}) {
+            const std::string expected = ReadAll(withCard.folder / dump);
+            EXPECT_FALSE(expected.empty()) << dump;
+            EXPECT_TRUE(expected == ReadAll(silent.folder / dump)) << dump << " differs";
+        }
+        EXPECT_EQ(silent.console, withCard.console);
+        EXPECT_NEAR(silent.sound.Seconds(), withCard.sound.Seconds() - 2 * kFadeSeconds, 0.01)
+            << "a run without music has no fades";
+        EXPECT_TRUE(std::all_of(silent.sound.samples.begin(), silent.sound.samples.end(),
+                                [](int16_t sample) { return sample == 0; }));
     }
-    EXPECT_EQ(withoutCard.console, withCard.console);
-    EXPECT_NEAR(withoutCard.sound.Seconds(), withCard.sound.Seconds() - 2 * kFadeSeconds, 0.01)
-        << "the run without music has no fades";
-    EXPECT_TRUE(std::all_of(withoutCard.sound.samples.begin(), withoutCard.sound.samples.end(),
-                            [](int16_t sample) { return sample == 0; }));
 }
 
 } // namespace
