@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/host/formatted_text.h"
 #include "platform/host/machine_state.h"
 
 // A test that finds no key right after another that found none, with nothing between them
@@ -54,13 +55,7 @@ void ConsolePrintf(const char* format, ...)
     host::CheckExitRequest();
     va_list arguments;
     va_start(arguments, format);
-    va_list measuring;
-    va_copy(measuring, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, measuring);
-    va_end(measuring);
-    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-    if (length > 0)
-        std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+    const std::string text = host::FormatText(format, arguments);
     va_end(arguments);
 
     host::Machine& machine = host::TheMachine();

@@ -1,10 +1,7 @@
 #include "platform/host/display_dump.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "platform/host/machine_state.h"
+#include "platform/host/whole_file.h"
 
 namespace host {
 
@@ -23,19 +20,7 @@ std::vector<uint8_t> DisplayDumpBytes()
 
 bool WriteDisplayDump(const std::string& path, std::string& error)
 {
-    const std::vector<uint8_t> bytes = DisplayDumpBytes();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        error = std::strerror(errno);
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, DisplayDumpBytes(), error);
 }
 
 }  // namespace host

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/host/formatted_text.h"
 #include "platform/host/machine_state.h"
 
 struct PlatformFile {
@@ -98,18 +99,8 @@ bool FilePrintf(PlatformFile* file, const char* format, ...)
     host::CheckExitRequest();
     va_list arguments;
     va_start(arguments, format);
-    va_list measuring;
-    va_copy(measuring, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, measuring);
-    va_end(measuring);
-    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-    if (length > 0)
-        std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+    const std::string text = host::FormatText(format, arguments);
     va_end(arguments);
-    if (length < 0) {
-        NoteError(EINVAL);
-        return false;
-    }
     const std::size_t fit = BytesThatFit(text.size());
     if (std::fwrite(text.data(), 1, fit, file->stream) != fit) {
         NoteError(errno);

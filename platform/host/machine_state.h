@@ -44,7 +44,8 @@ struct Machine {
     // Time.
     uint64_t virtualNow = 0;
     std::chrono::steady_clock::time_point realStart;
-    std::optional<uint64_t> lastDelayDeadline;  // real time: where the last delay ended
+    std::optional<uint64_t> lastDelayDeadline;  // real time: where the last delay was to end
+    uint64_t lastDelayReturn = 0;               // real time: when it returned
     std::vector<ScheduledAction> actions;       // a heap, earliest first
     uint64_t nextActionOrder = 0;
     uint64_t timeMoves = 0;                    // delays and key-wait jumps so far

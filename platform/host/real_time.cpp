@@ -42,11 +42,15 @@ static void TimerThread(Machine* machinePointer)
                 machine.timerWake.wait(guard);
                 continue;
             }
-            if (next > MachineNow(machine)) {
+            const uint64_t now = MachineNow(machine);
+            if (next > now) {
                 machine.timerWake.wait_until(guard, RealTimeAt(machine, next));
                 continue;
             }
-            IntervalTimerTakeTick(machine.timer);
+            // Ticks that fell due while a routine ran or interrupts were disabled leave one
+            // request, as the controller's single request bit does.
+            while (IntervalTimerNextTick(machine.timer) <= now)
+                IntervalTimerTakeTick(machine.timer);
             InterruptControllerRequest(machine.pic);
             if (!InterruptControllerReady(machine.pic))
                 continue;  // in service or masked: the request waits for the controller
@@ -74,23 +78,26 @@ void StopTimerThread(Machine& machine)
     machine.timerThread.join();
 }
 
-// Each delay ends at an absolute deadline: when the program comes back for the next delay
-// within a millisecond of the last one's end, the next deadline counts from that end, so
-// the time the thread oversleeps does not add up over a long sweep of short delays.
+// Each delay ends at an absolute deadline. When the program comes back for the next delay
+// right after the last one returned (it did next to no work between them), the next
+// deadline counts from the last one, so that the time the thread overslept does not add up
+// over a long sweep of short delays. After real work, or a long stall, it counts from now.
 void DelayRealTime(Machine& machine, uint16_t ms)
 {
-    constexpr uint64_t kCarryOver = 1'000'000;
+    constexpr uint64_t kLittleWork = 1'000'000;
+    constexpr uint64_t kMostCatchUp = 100'000'000;
     std::unique_lock guard(machine.lock);
     const uint64_t now = MachineNow(machine);
     uint64_t start = now;
-    if (machine.lastDelayDeadline && now >= *machine.lastDelayDeadline &&
-        now - *machine.lastDelayDeadline < kCarryOver)
+    if (machine.lastDelayDeadline && now - machine.lastDelayReturn < kLittleWork &&
+        now - *machine.lastDelayDeadline < kMostCatchUp)
         start = *machine.lastDelayDeadline;
     const uint64_t deadline = start + static_cast<uint64_t>(ms) * 1'000'000;
     machine.lastDelayDeadline = deadline;
     ++machine.timeMoves;
     machine.keyWake.wait_until(guard, RealTimeAt(machine, deadline),
                                [] { return ExitRequested(); });
+    machine.lastDelayReturn = MachineNow(machine);
 }
 
 void WaitRealTimeForKey(Machine& machine)

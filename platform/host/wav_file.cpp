@@ -1,8 +1,8 @@
 #include "platform/host/wav_file.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include "platform/host/whole_file.h"
 
 namespace host {
 
@@ -59,19 +59,7 @@ std::vector<uint8_t> WavBytes(const std::vector<int16_t>& frames, uint32_t rate)
 bool WriteWav(const std::string& path, const std::vector<int16_t>& frames, uint32_t rate,
               std::string& error)
 {
-    const std::vector<uint8_t> bytes = WavBytes(frames, rate);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        error = std::strerror(errno);
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, WavBytes(frames, rate), error);
 }
 
 }  // namespace host

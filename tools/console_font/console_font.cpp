@@ -215,6 +215,7 @@ int main(int argc, char** argv)
         lineStart = lineEnd + 1;
     }
     std::printf("\n#include \"platform/host/console_font.h\"\n\nnamespace host {\n\n"
+                "// clang-format off\n"
                 "const uint8_t kConsoleFont[256][16] = {\n");
     int missing = 0;
     for (int code = 0; code < 256; ++code) {
@@ -226,10 +227,10 @@ int main(int argc, char** argv)
             ++missing;
         std::printf("    {");
         for (int row = 0; row < kGlyphBytes; ++row)
-            std::printf("0x%02X%s", glyph[row], row + 1 < kGlyphBytes ? ", " : "");
+            std::printf("0x%02X%s", glyph[row], row + 1 < kGlyphBytes ? "," : "");
         std::printf("},  // %d\n", code);
     }
-    std::printf("};\n\n}  // namespace host\n");
+    std::printf("};\n// clang-format on\n\n}  // namespace host\n");
     if (missing > 0)
         std::fprintf(stderr,
                      "zorv-console-font: %d characters are not in the font and stay blank\n",
