@@ -61,8 +61,8 @@ bool BiosClockSetTime(BiosClock& clock, int hour, int minute, int second, int hu
         hundredths < 0 || hundredths > 99)
         return false;
     const uint64_t target = ((hour * 60ull + minute) * 60 + second) * 100 + hundredths;
-    clock.ticks = static_cast<uint32_t>(
-        (target * kBiosTicksPerDay + kHundredthsPerDay - 1) / kHundredthsPerDay);
+    clock.ticks = static_cast<uint32_t>((target * kBiosTicksPerDay + kHundredthsPerDay - 1) /
+                                        kHundredthsPerDay);
     return true;
 }
 

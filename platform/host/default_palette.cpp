@@ -14,8 +14,10 @@ struct Palette {
 void FillRing(uint8_t (*ring)[3], const uint8_t (&levels)[5])
 {
     // For each leg: which component moves, and whether it rises.
-    static constexpr struct { int component; bool rising; } kLegs[] = {
-        {0, true}, {2, false}, {1, true}, {0, false}, {2, true}, {1, false}};
+    static constexpr struct {
+        int component;
+        bool rising;
+    } kLegs[] = {{0, true}, {2, false}, {1, true}, {0, false}, {2, true}, {1, false}};
     uint8_t colour[3] = {levels[0], levels[0], levels[4]};
     int entry = 0;
     for (const auto& leg : kLegs) {
@@ -45,9 +47,9 @@ Palette Build256()
             palette.colours[16 + i][c] = kGreys[i];
     // Intensity high, then medium, then low; within each, saturated to pale.
     static constexpr uint8_t kRingLevels[9][5] = {
-        {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-        {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-        {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+        {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+        {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+        {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
     for (int ring = 0; ring < 9; ++ring)
         FillRing(palette.colours + 32 + ring * 24, kRingLevels[ring]);
     return palette;

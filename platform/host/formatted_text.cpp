@@ -17,4 +17,4 @@ std::string FormatText(const char* format, va_list arguments)
     return text;
 }
 
-} // namespace host
+}  // namespace host

@@ -8,4 +8,4 @@ namespace host {
 // The formatted text; empty when the format cannot be formatted.
 std::string FormatText(const char* format, va_list arguments);
 
-} // namespace host
+}  // namespace host

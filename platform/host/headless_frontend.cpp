@@ -130,13 +130,12 @@ int RunHeadless(const HeadlessOptions& options, ProgramEntry entry)
     for (const host::ScriptAction& action : script.actions)
         host::ScheduleAt(action.atMilliseconds * kNanosecondsPerMillisecond,
                          [action] { RunScriptAction(action); });
-    host::ScheduleAt((script.endMilliseconds + kGraceMilliseconds) * kNanosecondsPerMillisecond,
-                     [] {
-                         std::fprintf(stderr,
-                                      "zorv: the program still runs 10 s after the script's "
-                                      "last action; stopping it\n");
-                         host::RequestExit(kFailureStatus);
-                     });
+    host::ScheduleAt(
+        (script.endMilliseconds + kGraceMilliseconds) * kNanosecondsPerMillisecond, [] {
+            std::fprintf(stderr, "zorv: the program still runs 10 s after the script's "
+                                 "last action; stopping it\n");
+            host::RequestExit(kFailureStatus);
+        });
     const std::string wavPath = options.wav;
     host::SetExitHandler([wavPath](int status) { std::exit(FinishRun(wavPath, status)); });
     return FinishRun(wavPath, entry());

@@ -108,8 +108,7 @@ bool ParseScript(std::string_view text, Script& script, ScriptError& error)
                 return fail("wait needs a whole number of milliseconds, not \"" +
                             std::string(argument) + "\"");
             if (ms > kLongestScript - now)
-                return fail("wait takes the script past " + std::to_string(kLongestScript) +
-                            " ms");
+                return fail("wait takes the script past " + std::to_string(kLongestScript) + " ms");
             now += ms;
             continue;
         }

@@ -102,8 +102,8 @@ bool IntervalTimerPortIn(IntervalTimer& timer, uint16_t port, uint8_t& value,
     if (port != kCounterPort)
         return false;
     const uint16_t count = timer.latched ? timer.latchedCount : CurrentCount(timer, nowNanoseconds);
-    const bool high = timer.access == kAccessHigh ||
-                      (timer.access == kAccessLowHigh && timer.readHighNext);
+    const bool high =
+        timer.access == kAccessHigh || (timer.access == kAccessLowHigh && timer.readHighNext);
     value = high ? static_cast<uint8_t>(count >> 8) : static_cast<uint8_t>(count);
     if (timer.access == kAccessLowHigh && !timer.readHighNext) {
         timer.readHighNext = true;

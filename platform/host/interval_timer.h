@@ -12,14 +12,14 @@ enum : uint32_t { kTimerInputHz = 1193182 };
 
 struct IntervalTimer {
     bool running = false;
-    uint32_t count = 65536;        // input clock periods per tick
+    uint32_t count = 65536;         // input clock periods per tick
     uint64_t startNanoseconds = 0;  // when the counter last restarted
     uint64_t ticksSinceStart = 0;   // ticks already delivered since the restart
     uint8_t access = 3;             // 1 low byte only, 2 high byte only, 3 low then high
     uint8_t mode = 3;
-    bool lowByteWritten = false;    // low/high access: the low byte is in, the high byte awaited
+    bool lowByteWritten = false;  // low/high access: the low byte is in, the high byte awaited
     uint8_t lowByte = 0;
-    bool latched = false;           // a latch command froze the count for reading
+    bool latched = false;  // a latch command froze the count for reading
     uint16_t latchedCount = 0;
     bool readHighNext = false;
 };

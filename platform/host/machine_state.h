@@ -48,7 +48,7 @@ struct Machine {
     uint64_t lastDelayReturn = 0;               // real time: when it returned
     std::vector<ScheduledAction> actions;       // a heap, earliest first
     uint64_t nextActionOrder = 0;
-    uint64_t timeMoves = 0;                    // delays and key-wait jumps so far
+    uint64_t timeMoves = 0;                     // delays and key-wait jumps so far
     std::optional<uint64_t> emptyKeyTestAfter;  // timeMoves at the last key test that found none
 
     // Chips.

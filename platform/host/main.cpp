@@ -68,8 +68,8 @@ int main(int argc, char** argv)
         } else if (std::strcmp(argument, "--script") == 0 || std::strcmp(argument, "--wav") == 0) {
             if (!hasValue)
                 return UsageError("a file name must follow ", argument);
-            std::string& target = argument[2] == 's' ? options.headlessOptions.script
-                                                     : options.headlessOptions.wav;
+            std::string& target =
+                argument[2] == 's' ? options.headlessOptions.script : options.headlessOptions.wav;
             target = argv[++i];
             options.headlessOption = true;
         } else {

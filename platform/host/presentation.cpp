@@ -1,6 +1,5 @@
 #include "platform/host/presentation.h"
 
-
 #include "platform/host/console_font.h"
 #include "platform/host/default_palette.h"
 #include "platform/host/machine_state.h"
@@ -17,7 +16,8 @@ void BuildColourTable(const uint8_t (&dac)[256][3], uint8_t pixelMask, uint32_t 
 {
     for (int value = 0; value < 256; ++value) {
         const uint8_t* colour = dac[value & pixelMask];
-        table[value] = 0xFF000000u | Widen(colour[0]) << 16 | Widen(colour[1]) << 8 | Widen(colour[2]);
+        table[value] =
+            0xFF000000u | Widen(colour[0]) << 16 | Widen(colour[1]) << 8 | Widen(colour[2]);
     }
 }
 

@@ -10,12 +10,7 @@
 
 namespace host {
 
-enum : int {
-    kGraphicsWidth = 320,
-    kGraphicsHeight = 200,
-    kTextWidth = 640,
-    kTextHeight = 400
-};
+enum : int { kGraphicsWidth = 320, kGraphicsHeight = 200, kTextWidth = 640, kTextHeight = 400 };
 
 struct Presentation {
     int width = 0, height = 0;

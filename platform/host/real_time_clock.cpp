@@ -33,18 +33,30 @@ LocalTime RealTimeClockNow(const RealTimeClock& clock, uint64_t nowNanoseconds)
 static uint8_t Register(const LocalTime& now, uint8_t index)
 {
     switch (index) {
-    case 0x00: return Bcd(now.second);
-    case 0x02: return Bcd(now.minute);
-    case 0x04: return Bcd(now.hour);
-    case 0x06: return Bcd(DayOfWeek(now) + 1);  // 1 is Sunday
-    case 0x07: return Bcd(now.day);
-    case 0x08: return Bcd(now.month);
-    case 0x09: return Bcd(now.year % 100);
-    case 0x0A: return kStatusA;
-    case 0x0B: return kStatusB;
-    case 0x0D: return kStatusD;
-    case 0x32: return Bcd(now.year / 100);
-    default: return 0;  // alarms, diagnostics and the CMOS configuration bytes read as 0
+    case 0x00:
+        return Bcd(now.second);
+    case 0x02:
+        return Bcd(now.minute);
+    case 0x04:
+        return Bcd(now.hour);
+    case 0x06:
+        return Bcd(DayOfWeek(now) + 1);  // 1 is Sunday
+    case 0x07:
+        return Bcd(now.day);
+    case 0x08:
+        return Bcd(now.month);
+    case 0x09:
+        return Bcd(now.year % 100);
+    case 0x0A:
+        return kStatusA;
+    case 0x0B:
+        return kStatusB;
+    case 0x0D:
+        return kStatusD;
+    case 0x32:
+        return Bcd(now.year / 100);
+    default:
+        return 0;  // alarms, diagnostics and the CMOS configuration bytes read as 0
     }
 }
 

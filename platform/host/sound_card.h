@@ -20,8 +20,8 @@ struct SoundCard {
     uint64_t written = 0;  // frames the driver wrote since the start
     uint64_t played = 0;   // frames the card played since the start
     int16_t ring[kSoundOutputRingFrames * 2] = {};
-    bool capturing = true;       // keep what is played (virtual time)
-    uint32_t captureRate = 0;    // the first start's rate; 0 until the card starts
+    bool capturing = true;         // keep what is played (virtual time)
+    uint32_t captureRate = 0;      // the first start's rate; 0 until the card starts
     std::vector<int16_t> capture;  // everything played since the reset, interleaved
 };
 

@@ -13,8 +13,8 @@ void BiosSetVideoMode(uint8_t mode)
     machine.videoMode = mode;
     std::memset(machine.frameBuffer, 0, sizeof machine.frameBuffer);
     host::TextConsoleClear(machine.console);
-    host::DacLoad(machine.dac, mode == kVideoMode19 ? host::DefaultPalette256()
-                                                    : host::DefaultPaletteText());
+    host::DacLoad(machine.dac,
+                  mode == kVideoMode19 ? host::DefaultPalette256() : host::DefaultPaletteText());
     machine.dac.pixelMask = 0xFF;
 }
 

@@ -101,9 +101,8 @@ void AdvanceTo(uint64_t targetNanoseconds)
 
 static void ReportStall()
 {
-    std::fprintf(stderr,
-                 "virtual PC: the program waits for a key, and nothing more is scheduled "
-                 "that could bring one\n");
+    std::fprintf(stderr, "virtual PC: the program waits for a key, and nothing more is scheduled "
+                         "that could bring one\n");
     std::fflush(stderr);
     std::_Exit(3);
 }

@@ -23,4 +23,4 @@ bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, 
     return true;
 }
 
-} // namespace host
+}  // namespace host

@@ -9,4 +9,4 @@ namespace host {
 // Creates or replaces the file with these bytes; false with the reason in error.
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
-} // namespace host
+}  // namespace host

@@ -11,10 +11,10 @@
 
 #include "platform/console.h"
 #include "platform/delay.h"
+#include "platform/host/frontends.h"
 #include "platform/ports.h"
 #include "platform/sound_output.h"
 #include "platform/video.h"
-#include "platform/host/frontends.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ int EndlessProgram()
 }
 
 class HeadlessRunTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         programRan = false;

@@ -42,8 +42,7 @@ TEST(ScriptTest, ActionsHappenAtTheScriptTimeThatWaitsMoveOn)
     }
     EXPECT_EQ(script.actions[0].keys, std::vector<uint16_t>{256 + 80});
     EXPECT_EQ(script.actions[1].keys, std::vector<uint16_t>{13});
-    EXPECT_EQ(script.actions[2].keys,
-              (std::vector<uint16_t>{'A', 'n', 'n', ' ', 'L', 'e', 'e'}));
+    EXPECT_EQ(script.actions[2].keys, (std::vector<uint16_t>{'A', 'n', 'n', ' ', 'L', 'e', 'e'}));
     EXPECT_EQ(script.actions[3].path, "out/title.png");
     EXPECT_EQ(script.endMilliseconds, 1790u);
 }
@@ -55,12 +54,12 @@ TEST(ScriptTest, KeyNamesGiveCharacterCodesOrScanCodes)
         uint16_t value;
     };
     const Key kKeys[] = {
-        {"esc", 27},         {"enter", 13},       {"backspace", 8},    {"tab", 9},
-        {"space", 32},       {"up", 256 + 72},    {"down", 256 + 80},  {"left", 256 + 75},
-        {"right", 256 + 77}, {"home", 256 + 71},  {"end", 256 + 79},   {"pgup", 256 + 73},
-        {"pgdn", 256 + 81},  {"ins", 256 + 82},   {"del", 256 + 83},   {"f1", 256 + 59},
-        {"f10", 256 + 68},   {"f11", 256 + 133},  {"f12", 256 + 134},  {"a", 'a'},
-        {"Z", 'Z'},          {"#", '#'},          {"~", '~'},          {"1", '1'},
+        {"esc", 27},         {"enter", 13},      {"backspace", 8},   {"tab", 9},
+        {"space", 32},       {"up", 256 + 72},   {"down", 256 + 80}, {"left", 256 + 75},
+        {"right", 256 + 77}, {"home", 256 + 71}, {"end", 256 + 79},  {"pgup", 256 + 73},
+        {"pgdn", 256 + 81},  {"ins", 256 + 82},  {"del", 256 + 83},  {"f1", 256 + 59},
+        {"f10", 256 + 68},   {"f11", 256 + 133}, {"f12", 256 + 134}, {"a", 'a'},
+        {"Z", 'Z'},          {"#", '#'},         {"~", '~'},         {"1", '1'},
     };
     for (const Key& key : kKeys)
         EXPECT_EQ(host::ScriptKeyValue(key.name), key.value) << key.name;

@@ -7,7 +7,7 @@
 namespace {
 
 class ClockTest : public MachineTest {
-protected:
+  protected:
     host::MachineConfig Config() override
     {
         host::MachineConfig config = MachineTest::Config();
@@ -64,9 +64,9 @@ TEST_F(ClockTest, DosRefusesTimesAndDatesItDoesNotKeep)
         int hour, minute, second, hundredths;
         bool accepted;
     };
-    for (const Time t : {Time{0, 0, 0, 0, true}, Time{23, 59, 59, 99, true},
-                         Time{24, 0, 0, 0, false}, Time{12, 60, 0, 0, false},
-                         Time{12, 0, 60, 0, false}, Time{12, 0, 0, 100, false}}) {
+    for (const Time t :
+         {Time{0, 0, 0, 0, true}, Time{23, 59, 59, 99, true}, Time{24, 0, 0, 0, false},
+          Time{12, 60, 0, 0, false}, Time{12, 0, 60, 0, false}, Time{12, 0, 0, 100, false}}) {
         EXPECT_EQ(DosSetTime(t.hour, t.minute, t.second, t.hundredths), t.accepted)
             << t.hour << ":" << t.minute << ":" << t.second << "." << t.hundredths;
     }
@@ -75,11 +75,11 @@ TEST_F(ClockTest, DosRefusesTimesAndDatesItDoesNotKeep)
         int year, month, day;
         bool accepted;
     };
-    for (const Date d : {Date{1980, 1, 1, true}, Date{2099, 12, 31, true}, Date{2000, 2, 29, true},
-                         Date{1979, 12, 31, false}, Date{2100, 1, 1, false},
-                         Date{1905, 12, 31, false}, Date{1999, 2, 29, false},
-                         Date{2001, 4, 31, false}, Date{2001, 13, 1, false},
-                         Date{2001, 0, 1, false}, Date{2001, 1, 0, false}}) {
+    for (const Date d :
+         {Date{1980, 1, 1, true}, Date{2099, 12, 31, true}, Date{2000, 2, 29, true},
+          Date{1979, 12, 31, false}, Date{2100, 1, 1, false}, Date{1905, 12, 31, false},
+          Date{1999, 2, 29, false}, Date{2001, 4, 31, false}, Date{2001, 13, 1, false},
+          Date{2001, 0, 1, false}, Date{2001, 1, 0, false}}) {
         const host::LocalTime before = host::DosNow();
         EXPECT_EQ(DosSetDate(d.year, d.month, d.day), d.accepted)
             << d.year << "-" << d.month << "-" << d.day;

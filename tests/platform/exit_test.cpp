@@ -49,8 +49,8 @@ TEST_F(ExitTest, RequestFromOutsideEndsAKeyWait)
 
 TEST_F(ExitTest, CleanupListHasRoomForEight)
 {
-    static ExitCleanup const kCleanups[] = {
-        [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}};
+    static ExitCleanup const kCleanups[] = {[] {}, [] {}, [] {}, [] {}, [] {},
+                                            [] {}, [] {}, [] {}, [] {}};
     for (int i = 0; i < kMaxExitCleanups; ++i)
         EXPECT_TRUE(AddExitCleanup(kCleanups[i]));
     EXPECT_FALSE(AddExitCleanup(kCleanups[kMaxExitCleanups]));

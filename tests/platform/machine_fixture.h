@@ -5,7 +5,7 @@
 #include "platform/host/machine.h"
 
 class MachineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { host::ResetMachine(Config()); }
     virtual host::MachineConfig Config()
     {

@@ -1,9 +1,9 @@
 // What a person sees: mode 19 through the pixel mask and the DAC, text through the font.
 #include "platform/console.h"
-#include "platform/ports.h"
-#include "platform/video.h"
 #include "platform/host/console_font.h"
 #include "platform/host/presentation.h"
+#include "platform/ports.h"
+#include "platform/video.h"
 #include "tests/platform/machine_fixture.h"
 
 namespace {

@@ -45,7 +45,7 @@ TEST_F(MemoryTest, TheNthAllocationFailsOnce)
 }
 
 class FileTest : public MachineTest {
-protected:
+  protected:
     void SetUp() override
     {
         MachineTest::SetUp();
@@ -79,7 +79,7 @@ TEST_F(FileTest, TextFilesAreWrittenForTheOwnerOnly)
     EXPECT_TRUE(FilePrintf(file, "Nick: %s\n", "ann"));
     EXPECT_TRUE(FileClose(file));
     EXPECT_EQ(Contents(path), "Nick: ann\n");
-    struct stat status{};
+    struct stat status {};
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 }

@@ -26,7 +26,7 @@ void ProgramTimer(uint16_t count)
 }
 
 class TimerInterruptTest : public MachineTest {
-protected:
+  protected:
     void SetUp() override
     {
         MachineTest::SetUp();

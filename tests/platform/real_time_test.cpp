@@ -1,0 +1,116 @@
+// The machine in real time, as the window runs it: the timer interrupt on its own thread,
+// delays to absolute deadlines, and the program on a thread of its own.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/console.h"
+#include "platform/delay.h"
+#include "platform/interrupts.h"
+#include "platform/ports.h"
+#include "platform/process.h"
+#include "tests/platform/machine_fixture.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::atomic<int> ticks{0};
+
+void CountingRoutine()
+{
+    ticks.fetch_add(1);
+    PortOut(0x20, 0x20);
+}
+
+class RealTimeTest : public MachineTest {
+  protected:
+    host::MachineConfig Config() override
+    {
+        host::MachineConfig config = MachineTest::Config();
+        config.time = host::TimeKind::kReal;
+        return config;
+    }
+    void SetUp() override
+    {
+        MachineTest::SetUp();
+        ticks = 0;
+    }
+    void TearDown() override { host::ResetMachine(MachineTest::Config()); }
+};
+
+void ProgramTimer(uint16_t count)
+{
+    DisableInterrupts();
+    PortOut(0x43, 0x36);
+    PortOut(0x40, count & 0xFF);
+    PortOut(0x40, count >> 8);
+    EnableInterrupts();
+}
+
+TEST_F(RealTimeTest, ShortDelaysAddUpWithoutDrift)
+{
+    const auto start = Clock::now();
+    for (int step = 0; step < 256; ++step)
+        DelayMilliseconds(5);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_NEAR(seconds, 1.28, 1.28 * 0.02);
+}
+
+TEST_F(RealTimeTest, TimerInterruptComesAtTheProgrammedRate)
+{
+    SetInterruptVector(kTimerVector, CountingRoutine);
+    ProgramTimer(11932);  // 100 Hz
+    DelayMilliseconds(500);
+    EXPECT_NEAR(ticks.load(), 50, 5);
+}
+
+TEST_F(RealTimeTest, NoRoutineRunsWhileInterruptsAreDisabled)
+{
+    SetInterruptVector(kTimerVector, CountingRoutine);
+    ProgramTimer(1193);  // 1 kHz
+    DelayMilliseconds(20);
+    DisableInterrupts();
+    const int before = ticks.load();
+    DelayMilliseconds(50);
+    EXPECT_EQ(ticks.load(), before);
+    EnableInterrupts();
+    DelayMilliseconds(5);
+    // The one request that waited, then the ticks of the 5 ms; never the 50 missed ones.
+    EXPECT_GE(ticks.load(), before + 1);
+    EXPECT_LE(ticks.load(), before + 10);
+}
+
+int ReturningProgram()
+{
+    DelayMilliseconds(10);
+    return 5;
+}
+
+std::atomic<bool> cleanedUp{false};
+
+int WaitingProgram()
+{
+    AddExitCleanup([] { cleanedUp = true; });
+    for (;;)
+        ConsoleReadCode();
+}
+
+TEST_F(RealTimeTest, ProgramThreadReportsItsStatus)
+{
+    host::StartProgram(ReturningProgram);
+    EXPECT_EQ(host::WaitForProgramEnd(std::chrono::seconds(5)), 5);
+}
+
+TEST_F(RealTimeTest, ExitRequestEndsAProgramWaitingForAKey)
+{
+    cleanedUp = false;
+    host::StartProgram(WaitingProgram);
+    EXPECT_FALSE(host::WaitForProgramEnd(std::chrono::milliseconds(50)).has_value());
+    host::PushKey('x');  // read and ignored: the program goes on waiting
+    host::RequestExit(0);
+    EXPECT_EQ(host::WaitForProgramEnd(std::chrono::seconds(5)), 0);
+    EXPECT_TRUE(cleanedUp);
+}
+
+}  // namespace
