@@ -142,6 +142,7 @@ void ResetExitState()
     cleanupCount = 0;
     requestedStatus.store(-1, std::memory_order_relaxed);
     exiting = false;
+    exitHandler = nullptr;
 }
 
 }  // namespace host
