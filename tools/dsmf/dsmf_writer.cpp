@@ -1,14 +1,19 @@
 #include "tools/dsmf/dsmf_writer.h"
 
+#include "sound/music_records.h"
+
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-constexpr size_t kSongHeaderSize = 192;
-constexpr size_t kInstrumentHeaderSize = 64;
 constexpr uint32_t kClockRate = 3579364; // period x rate of note 49 at its own rate
+// Names go where the player reads nothing, with room for a closing NUL so that a reader may
+// take them as C strings.
+constexpr size_t kSongNameRoom = 35;
+constexpr size_t kInstrumentNameRoom = 12;
 
 enum EventFlags : uint8_t {
     kHasNote = 0x80,
@@ -16,7 +21,6 @@ enum EventFlags : uint8_t {
     kHasVolume = 0x20,
     kHasEffect = 0x10
 };
-enum StoredFlags : uint16_t { kStoredLooped = 1, kStoredSigned = 2 };
 
 void Put16(std::vector<uint8_t>& out, size_t at, uint32_t value)
 {
@@ -30,12 +34,6 @@ void Put32(std::vector<uint8_t>& out, size_t at, uint32_t value)
     Put16(out, at + 2, value >> 16);
 }
 
-void PutName(std::vector<uint8_t>& out, size_t at, const std::string& name, size_t room)
-{
-    // The room keeps a closing NUL, so a reader may take the name as a C string.
-    std::memcpy(&out[at], name.data(), std::min(name.size(), room - 1));
-}
-
 void AppendChunk(std::vector<uint8_t>& file, const char id[4], const std::vector<uint8_t>& payload)
 {
     size_t at = file.size();
@@ -45,33 +43,45 @@ void AppendChunk(std::vector<uint8_t>& file, const char id[4], const std::vector
     file.insert(file.end(), payload.begin(), payload.end());
 }
 
+// The song and instrument headers are the player's own records, which hold their fields in
+// the file's byte order.
+static_assert(std::endian::native == std::endian::little, "the records are little-endian");
+
+template <typename Record> std::vector<uint8_t> RecordBytes(const Record& record)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+    return std::vector<uint8_t>(bytes, bytes + sizeof record);
+}
+
 std::vector<uint8_t> SongPayload(const DsmfSong& song)
 {
-    std::vector<uint8_t> header(kSongHeaderSize, 0);
-    PutName(header, 0, song.name, 36);
-    Put16(header, 36, static_cast<uint32_t>(song.orderList.size()));
-    Put16(header, 42, song.channelCount);
-    header[45] = song.masterVolume;
-    header[46] = song.initialSpeed;
-    header[47] = song.initialTempo;
-    std::memcpy(&header[48], song.channelPan.data(), kDsmfChannels);
-    std::memcpy(&header[64], song.orderList.data(), song.orderList.size());
-    return header;
+    SongHeader header{};
+    std::memcpy(header.unused0, song.name.data(), std::min(song.name.size(), kSongNameRoom));
+    header.orderCount = static_cast<uint16_t>(song.orderList.size());
+    header.channelCount = song.channelCount;
+    header.masterVolume = song.masterVolume;
+    header.initialSpeed = song.initialSpeed;
+    header.initialTempo = song.initialTempo;
+    std::copy(song.channelPan.begin(), song.channelPan.end(), header.channelPan);
+    std::copy(song.orderList.begin(), song.orderList.end(), header.orderList);
+    return RecordBytes(header);
 }
 
 std::vector<uint8_t> InstrumentPayload(const DsmfInstrument& instrument)
 {
-    std::vector<uint8_t> payload(kInstrumentHeaderSize, 0);
-    PutName(payload, 0, instrument.name, 13);
-    Put16(payload, 13, kStoredSigned | (instrument.loop ? kStoredLooped : 0));
-    payload[15] = instrument.volume;
-    Put32(payload, 16, static_cast<uint32_t>(instrument.samples.size()));
+    InstrumentHeader header{};
+    std::memcpy(header.unused0, instrument.name.data(),
+                std::min(instrument.name.size(), kInstrumentNameRoom));
+    header.flags = kInstrumentSigned | (instrument.loop ? kInstrumentLooped : 0);
+    header.volume = instrument.volume;
+    header.length = static_cast<uint32_t>(instrument.samples.size());
     if (instrument.loop) {
-        Put32(payload, 20, instrument.loop->start);
-        Put32(payload, 24, instrument.loop->end);
+        header.loopStart = instrument.loop->start;
+        header.loopEnd = instrument.loop->end;
     }
-    Put16(payload, 32, instrument.rate);
-    Put16(payload, 34, kClockRate / instrument.rate);
+    header.rate = instrument.rate;
+    header.period = static_cast<uint16_t>(kClockRate / instrument.rate);
+    std::vector<uint8_t> payload = RecordBytes(header);
     const auto* data = reinterpret_cast<const uint8_t*>(instrument.samples.data());
     payload.insert(payload.end(), data, data + instrument.samples.size());
     return payload;
