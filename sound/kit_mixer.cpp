@@ -4,33 +4,37 @@
 
 #include "sound/kit_tables.h"
 
-static const uint32_t kPositionMask = (1u << kKitPositionBits) - 1;
 static const uint8_t kCentrePan = 0x40;
 static const uint8_t kRightPan = 0x80;
-static const uint32_t kLargestSample = 65535;  // the most bytes a position addresses
+static const uint32_t kLargestSample = 65535; // the most bytes a position addresses
 
-// The scale of the mix: an interpolated sample runs to +-32768 (8 bits of sample, 8 of
-// fraction) and a gain to 4080, so one voice adds up to 2^27 and sixteen stay inside 32
-// bits. The output keeps 1/2^20 of the sum times the amplification: a full-volume voice
-// at amplification 64 peaks at a quarter of full scale, which leaves an ordinary song of
-// eight channels room before it clips without making one of four faint.
-static const uint8_t kMixDropBits = 8;
-static const uint8_t kAmplificationBits = 12;
+// The scale of the mix. An interpolated sample runs to +-32768 (8 bits of sample, 8 of
+// fraction); a side's gain is volume x music volume x side x amplification / 2^16, at most
+// 4064, so one voice adds up to 2^27 to a side and sixteen stay inside 32 bits. Both sides
+// of a frame share one 64-bit sum, the left side's 2^32 times. The output keeps 1/2^12 of a
+// side's sum: a full-volume voice peaks at amplification / 256 of full scale, so at 64 a
+// quarter, which leaves an ordinary song of eight channels room before it clips without
+// making one of four faint.
+static const uint8_t kGainBits = 16;
+static const uint8_t kOutputBits = 12;
+static const uint16_t kMaxAmplification = 255;
 
 static void UpdateGains(const KitMixer* mixer, KitVoice* voice)
 {
-    int32_t base = static_cast<int32_t>(voice->volume) * mixer->musicVolume;
-    int32_t full = base * kKitFullVolume >> 8;
+    const uint32_t base =
+        static_cast<uint32_t>(voice->volume) * mixer->musicVolume * mixer->amplification;
+    const int32_t full = static_cast<int32_t>(base * kKitFullVolume >> kGainBits);
     if (voice->pan >= kKitSurroundPan) {
         voice->leftGain = full;
         voice->rightGain = -full;
     } else if (voice->pan < kCentrePan) {
         voice->leftGain = full;
-        voice->rightGain = base * voice->pan >> 8;
+        voice->rightGain = static_cast<int32_t>(base * voice->pan >> kGainBits);
     } else {
-        voice->leftGain = base * (kRightPan - voice->pan) >> 8;
+        voice->leftGain = static_cast<int32_t>(base * (kRightPan - voice->pan) >> kGainBits);
         voice->rightGain = full;
     }
+    voice->gains = voice->leftGain * 4294967296LL + voice->rightGain;
 }
 
 void KitMixerInit(KitMixer* mixer, uint16_t rate)
@@ -49,14 +53,19 @@ void KitMixerSetup(KitMixer* mixer, uint16_t voiceCount, uint16_t amplification)
 {
     mixer->voiceCount = voiceCount < kKitMaxVoices ? voiceCount : kKitMaxVoices;
     mixer->amplification = amplification < kKitMinAmplification ? kKitMinAmplification
-                                                                 : amplification;
-    for (uint8_t i = 0; i < kKitMaxVoices; ++i) KitVoiceStop(mixer, i);
+                           : amplification > kMaxAmplification  ? kMaxAmplification
+                                                                : amplification;
+    for (uint8_t i = 0; i < kKitMaxVoices; ++i) {
+        KitVoiceStop(mixer, i);
+        UpdateGains(mixer, &mixer->voices[i]);
+    }
 }
 
 void KitMixerSetMusicVolume(KitMixer* mixer, uint8_t volume)
 {
     mixer->musicVolume = volume;
-    for (uint8_t i = 0; i < kKitMaxVoices; ++i) UpdateGains(mixer, &mixer->voices[i]);
+    for (uint8_t i = 0; i < kKitMaxVoices; ++i)
+        UpdateGains(mixer, &mixer->voices[i]);
 }
 
 void KitVoiceStart(KitMixer* mixer, uint8_t voice, const Instrument* instrument, uint32_t offset)
@@ -72,10 +81,12 @@ void KitVoiceStart(KitMixer* mixer, uint8_t voice, const Instrument* instrument,
     if (offset >= v->end) {
         // An offset past the end falls into the loop, or leaves nothing to play.
         offset = v->loopStart;
-        if (!looped) length = 0;
+        if (!looped)
+            length = 0;
     }
     v->data = instrument->data != nullptr && length != 0 ? instrument->data : nullptr;
-    v->position = offset << kKitPositionBits;
+    v->index = offset;
+    v->fraction = 0;
 }
 
 void KitVoiceStop(KitMixer* mixer, uint8_t voice)
@@ -86,13 +97,15 @@ void KitVoiceStop(KitMixer* mixer, uint8_t voice)
 void KitMixerForgetSamples(KitMixer* mixer, const int8_t* data)
 {
     for (uint8_t i = 0; i < kKitMaxVoices; ++i) {
-        if (mixer->voices[i].data == data) KitVoiceStop(mixer, i);
+        if (mixer->voices[i].data == data)
+            KitVoiceStop(mixer, i);
     }
 }
 
 void KitVoiceSetPeriod(KitMixer* mixer, uint8_t voice, uint16_t period)
 {
-    if (period < kKitMinPeriod) period = kKitMinPeriod;
+    if (period < kKitMinPeriod)
+        period = kKitMinPeriod;
     mixer->voices[voice].step = mixer->stepNumerator / period;
 }
 
@@ -104,77 +117,106 @@ void KitVoiceSetVolume(KitMixer* mixer, uint8_t voice, uint8_t volume, uint8_t p
     UpdateGains(mixer, v);
 }
 
-// Adds frameCount frames of one voice to the mix. Runs in which the next sample lies inside
-// the sample go without checks; the last sample before the end is interpolated toward the
-// loop's first sample, so the seam does not click, or toward silence.
-static void MixVoice(KitVoice* voice, int32_t* mix, uint32_t frameCount)
+// How a voice meets the mix: the first voice of a chunk writes it, the others add to it.
+enum MixMode { kMixWrite, kMixAdd };
+
+// One frame of a voice: the sample at base[p >> 16] drawn toward the next one by the
+// fraction, onto both sides of the frame at once.
+template <MixMode mode>
+static inline void MixFrame(const int8_t* base, uint32_t p, int64_t gains, int64_t* frame)
 {
-    const int8_t* data = voice->data;
+    const size_t at = p >> kKitPositionBits;
+    const int64_t first = base[at];
+    const int64_t sample = first * 256 + (((base[at + 1] - first) * static_cast<uint16_t>(p)) >> 8);
+    *frame = (mode == kMixAdd ? *frame : 0) + sample * gains;
+}
+
+// Mixes frameCount frames of one voice into the mix. Runs in which the next sample lies
+// inside the sample go without checks; the last sample before the end is interpolated
+// toward the loop's first sample, so the seam does not click, or toward silence. A voice
+// that writes the mix and ends early leaves the rest of it silent.
+template <MixMode mode> static void MixVoice(KitVoice* voice, int64_t* mix, uint32_t frameCount)
+{
     const uint32_t step = voice->step;
-    const int32_t left = voice->leftGain;
-    const int32_t right = voice->rightGain;
-    const uint32_t runLimit = (voice->end - 1) << kKitPositionBits;
-    uint32_t position = voice->position;
+    const int64_t gains = voice->gains;
     while (frameCount != 0) {
-        if (position < runLimit) {
-            uint32_t run = (runLimit - position + step - 1) / step;
-            if (run > frameCount) run = frameCount;
+        const uint32_t index = voice->index;
+        if (index + 1 < voice->end) {
+            // Positions count from the run's first sample, so they stay small.
+            const int8_t* base = voice->data + index;
+            uint32_t limit = (voice->end - 1 - index) << kKitPositionBits;
+            uint32_t p = voice->fraction;
+            uint32_t run = (limit - p + step - 1) / step;
+            if (run > frameCount)
+                run = frameCount;
             frameCount -= run;
-            const int32_t* stop = mix + 2 * run;
-            do {
-                uint32_t index = position >> kKitPositionBits;
-                int32_t first = data[index];
-                int32_t fraction = static_cast<int32_t>(position & kPositionMask);
-                int32_t sample = first * 256 + (((data[index + 1] - first) * fraction) >> 7);
-                mix[0] += sample * left;
-                mix[1] += sample * right;
-                mix += 2;
-                position += step;
-            } while (mix != stop);
+            int64_t* stop = mix + run;
+            for (uint32_t single = run & 7; single != 0; --single) {
+                MixFrame<mode>(base, p, gains, mix++);
+                p += step;
+            }
+            while (mix != stop) {
+                for (uint32_t k = 0; k < 8; ++k)
+                    MixFrame<mode>(base, p + k * step, gains, mix + k);
+                mix += 8;
+                p += 8 * step;
+            }
+            voice->index = index + (p >> kKitPositionBits);
+            voice->fraction = static_cast<uint16_t>(p);
             continue;
         }
-        uint32_t index = position >> kKitPositionBits;
         if (index >= voice->end) {
             if (voice->loopLength == 0) {
                 voice->data = nullptr;
+                if (mode == kMixWrite)
+                    memset(mix, 0, frameCount * sizeof *mix);
                 return;
             }
-            do index -= voice->loopLength;
-            while (index >= voice->end);
-            position = (index << kKitPositionBits) | (position & kPositionMask);
+            uint32_t past = index - voice->end;
+            voice->index = voice->loopStart + past % voice->loopLength;
             continue;
         }
-        int32_t first = data[index];
-        int32_t next = voice->loopLength != 0 ? data[voice->loopStart] : 0;
-        int32_t fraction = static_cast<int32_t>(position & kPositionMask);
-        int32_t sample = first * 256 + (((next - first) * fraction) >> 7);
-        mix[0] += sample * left;
-        mix[1] += sample * right;
-        mix += 2;
-        position += step;
+        const int8_t next = voice->loopLength != 0 ? voice->data[voice->loopStart] : 0;
+        const int8_t seam[2] = {voice->data[index], next};
+        MixFrame<mode>(seam, voice->fraction, gains, mix++);
+        uint32_t p = voice->fraction + step;
+        voice->index = index + (p >> kKitPositionBits);
+        voice->fraction = static_cast<uint16_t>(p);
         --frameCount;
     }
-    voice->position = position;
 }
 
-static int16_t Saturate(int32_t sum, int32_t amplification)
+static inline int16_t Clamp(int32_t sum)
 {
-    int32_t value = ((sum >> kMixDropBits) * amplification) >> kAmplificationBits;
-    if (value > 32767) return 32767;
-    if (value < -32768) return -32768;
-    return static_cast<int16_t>(value);
+    const int32_t value = sum >> kOutputBits;
+    return static_cast<int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value);
 }
 
 void KitMixerMix(KitMixer* mixer, int16_t* frames, uint32_t frameCount)
 {
-    const int32_t amplification = mixer->amplification;
     while (frameCount != 0) {
         uint32_t chunk = frameCount < kKitMixChunkFrames ? frameCount : kKitMixChunkFrames;
-        memset(mixer->mix, 0, 2 * chunk * sizeof mixer->mix[0]);
+        bool written = false;
         for (uint16_t i = 0; i < mixer->voiceCount; ++i) {
-            if (mixer->voices[i].data != nullptr) MixVoice(&mixer->voices[i], mixer->mix, chunk);
+            KitVoice* voice = &mixer->voices[i];
+            if (voice->data == nullptr)
+                continue;
+            if (written)
+                MixVoice<kMixAdd>(voice, mixer->mix, chunk);
+            else
+                MixVoice<kMixWrite>(voice, mixer->mix, chunk);
+            written = true;
         }
-        for (uint32_t i = 0; i < 2 * chunk; ++i) frames[i] = Saturate(mixer->mix[i], amplification);
+        if (!written)
+            memset(mixer->mix, 0, chunk * sizeof mixer->mix[0]);
+        // The right side's sum is the low half, signed. Rounding the whole at 2^32 takes the
+        // left side's sum out from above it, whatever the right side's sign.
+        for (uint32_t i = 0; i < chunk; ++i) {
+            const uint64_t both = static_cast<uint64_t>(mixer->mix[i]);
+            frames[2 * i] =
+                Clamp(static_cast<int32_t>(static_cast<uint32_t>((both + 0x80000000u) >> 32)));
+            frames[2 * i + 1] = Clamp(static_cast<int32_t>(static_cast<uint32_t>(both)));
+        }
         frames += 2 * chunk;
         frameCount -= chunk;
     }

@@ -1,44 +1,49 @@
 // The sample mixer: up to 16 voices of 8-bit signed samples, each looped or played once,
 // resampled with linear interpolation into 16-bit stereo frames.
 #pragma once
-#include <stdint.h>
 #include "sound/music_records.h"
+#include <stdint.h>
 
 const uint8_t kKitMaxVoices = 16;
-const uint8_t kKitPositionBits = 15;       // fraction bits of a voice's position and step
-const uint32_t kKitMixChunkFrames = 256;   // frames mixed in one pass over the voices
+const uint8_t kKitPositionBits = 16;     // fraction bits of a voice's step
+const uint32_t kKitMixChunkFrames = 512; // frames mixed in one pass over the voices
 const uint8_t kKitFullVolume = 64;
-const uint8_t kKitSurroundPan = 0x81;      // pans from here up play one side phase-inverted
+const uint8_t kKitSurroundPan = 0x81; // pans from here up play one side phase-inverted
 const uint16_t kKitMinAmplification = 16;
 
 struct KitVoice {
-    const int8_t* data;   // null: the voice is silent
-    uint32_t end;         // the sample plays up to this byte (the loop's end when looped)
+    const int8_t* data; // null: the voice is silent
+    uint32_t end;       // the sample plays up to this byte (the loop's end when looped)
     uint32_t loopStart;
-    uint32_t loopLength;  // 0: the sample plays once
-    uint32_t position;    // in samples, kKitPositionBits of fraction
-    uint32_t step;        // samples a frame, same fraction
-    uint8_t volume;       // 0 to 64
-    uint8_t pan;          // 0x00 left, 0x40 centre, 0x80 right, above surround
-    int32_t leftGain;     // volume x music volume x side, 0 to 4080; negative when inverted
+    uint32_t loopLength; // 0: the sample plays once
+    uint32_t index;      // the sample playing
+    uint16_t fraction;   // how far toward the next one, in 1/65536
+    uint32_t step;       // samples a frame, kKitPositionBits of fraction
+    uint8_t volume;      // 0 to 64
+    uint8_t pan;         // 0x00 left, 0x40 centre, 0x80 right, above surround
+    int32_t leftGain;    // volume x music volume x side x amplification, 0 to 4064;
+                         // negative when phase-inverted
     int32_t rightGain;
+    int64_t gains; // both at once: leftGain x 2^32 + rightGain
 };
 
 struct KitMixer {
-    uint16_t rate;            // frames a second
-    uint32_t stepNumerator;   // the period clock in samples a frame, with the position fraction
+    uint16_t rate;          // frames a second
+    uint32_t stepNumerator; // the period clock in samples a frame, with the position fraction
     uint16_t voiceCount;
-    uint16_t amplification;   // a full-volume voice peaks at amplification / 256 of full output
-    uint8_t musicVolume;      // 0 to 255
+    uint16_t amplification; // a full-volume voice peaks at amplification / 256 of full output
+    uint8_t musicVolume;    // 0 to 255
     KitVoice voices[kKitMaxVoices];
-    int32_t mix[2 * kKitMixChunkFrames];
+    int64_t mix[kKitMixChunkFrames];       // a frame's two sums in one, as the gains
+    int32_t sides[2 * kKitMixChunkFrames]; // the same sums apart, left then right
 };
 
 // Prepares a silent mixer of 16 voices at this rate (at least 1000 frames a second),
 // full music volume, amplification 64.
 void KitMixerInit(KitMixer* mixer, uint16_t rate);
 
-// Voices in use (at most 16) and the amplification (below 16 counts as 16); silences all.
+// Voices in use (at most 16) and the amplification (below 16 counts as 16, above 255 as
+// 255); silences all.
 void KitMixerSetup(KitMixer* mixer, uint16_t voiceCount, uint16_t amplification);
 
 void KitMixerSetMusicVolume(KitMixer* mixer, uint8_t volume);

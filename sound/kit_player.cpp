@@ -54,20 +54,30 @@ struct RowEvent {
     uint8_t note, instrument, volume, command, parameter;
 };
 
-static uint8_t High(uint8_t parameter) { return parameter >> 4; }
-static uint8_t Low(uint8_t parameter) { return parameter & 0x0F; }
+static uint8_t High(uint8_t parameter)
+{
+    return parameter >> 4;
+}
+static uint8_t Low(uint8_t parameter)
+{
+    return parameter & 0x0F;
+}
 
 static uint16_t HoldPeriod(int32_t period)
 {
-    if (period < kKitMinPeriod) return kKitMinPeriod;
-    if (period > kKitMaxPeriod) return kKitMaxPeriod;
+    if (period < kKitMinPeriod)
+        return kKitMinPeriod;
+    if (period > kKitMaxPeriod)
+        return kKitMaxPeriod;
     return static_cast<uint16_t>(period);
 }
 
 static uint8_t HoldVolume(int32_t volume)
 {
-    if (volume < 0) return 0;
-    if (volume > kKitFullVolume) return kKitFullVolume;
+    if (volume < 0)
+        return 0;
+    if (volume > kKitFullVolume)
+        return kKitFullVolume;
     return static_cast<uint8_t>(volume);
 }
 
@@ -84,7 +94,8 @@ static void ReadRow(KitPlayer* player, RowEvent* events)
     const uint8_t* end = player->patternEnd;
     while (at < end) {
         uint8_t flags = *at++;
-        if (flags == 0) break;
+        if (flags == 0)
+            break;
         uint8_t size = ((flags & kHasNote) != 0) + ((flags & kHasInstrument) != 0) +
                        ((flags & kHasVolume) != 0) + 2 * ((flags & kHasCommand) != 0);
         if (end - at < size) {
@@ -92,15 +103,19 @@ static void ReadRow(KitPlayer* player, RowEvent* events)
             break;
         }
         RowEvent event = {true, 0, 0, kNoVolume, 0, 0};
-        if (flags & kHasNote) event.note = *at++;
-        if (flags & kHasInstrument) event.instrument = *at++;
-        if (flags & kHasVolume) event.volume = *at++;
+        if (flags & kHasNote)
+            event.note = *at++;
+        if (flags & kHasInstrument)
+            event.instrument = *at++;
+        if (flags & kHasVolume)
+            event.volume = *at++;
         if (flags & kHasCommand) {
             event.command = *at++;
             event.parameter = *at++;
         }
         uint8_t channel = flags & kChannelBits;
-        if (events != nullptr && channel < player->channelCount) events[channel] = event;
+        if (events != nullptr && channel < player->channelCount)
+            events[channel] = event;
     }
     player->rowData = at;
 }
@@ -110,11 +125,13 @@ static void ReadRow(KitPlayer* player, RowEvent* events)
 static void EnterPosition(KitPlayer* player, uint16_t position, uint8_t row)
 {
     const SongHeader& header = player->song->header;
-    if (position >= player->orderCount) position = 0;
+    if (position >= player->orderCount)
+        position = 0;
     bool found = false;
     for (uint8_t tries = 0; tries < player->orderCount && !found; ++tries) {
         found = header.orderList[position] < kPassedOverEntry;
-        if (!found && ++position >= player->orderCount) position = 0;
+        if (!found && ++position >= player->orderCount)
+            position = 0;
     }
     if (!found) {
         player->stalled = true;
@@ -131,14 +148,15 @@ static void EnterPosition(KitPlayer* player, uint16_t position, uint8_t row)
         player->rowData = PatternRows(pattern);
         player->patternEnd = reinterpret_cast<const uint8_t*>(pattern) + pattern->length;
     }
-    for (uint8_t skipped = 0; skipped < row; ++skipped) ReadRow(player, nullptr);
+    for (uint8_t skipped = 0; skipped < row; ++skipped)
+        ReadRow(player, nullptr);
 }
 
 static void SetTempo(KitPlayer* player, uint8_t tempo)
 {
     // The frame fraction is counted in 1 / (2 x tempo): carry it over to the new unit.
-    player->frameFraction = static_cast<uint16_t>(
-        static_cast<uint32_t>(player->frameFraction) * tempo / player->tempo);
+    player->frameFraction =
+        static_cast<uint16_t>(static_cast<uint32_t>(player->frameFraction) * tempo / player->tempo);
     player->tempo = tempo;
 }
 
@@ -154,7 +172,8 @@ static void StartNote(KitChannel* channel, uint8_t note, uint32_t offset)
 
 static void Restart(KitChannel* channel)
 {
-    if (channel->period == 0) return;
+    if (channel->period == 0)
+        return;
     channel->restart = true;
     channel->startOffset = 0;
 }
@@ -162,7 +181,8 @@ static void Restart(KitChannel* channel)
 // Slides have nothing to move before the channel's first note.
 static void SlidePeriod(KitChannel* channel, int32_t delta)
 {
-    if (channel->period != 0) channel->period = HoldPeriod(channel->period + delta);
+    if (channel->period != 0)
+        channel->period = HoldPeriod(channel->period + delta);
 }
 
 static void SlideVolume(KitChannel* channel, uint8_t parameter)
@@ -173,15 +193,15 @@ static void SlideVolume(KitChannel* channel, uint8_t parameter)
 
 static void SlideToTarget(KitChannel* channel)
 {
-    if (channel->period == 0 || channel->targetPeriod == 0) return;
+    if (channel->period == 0 || channel->targetPeriod == 0)
+        return;
     uint16_t speed = channel->portamentoSpeed;
     if (channel->period < channel->targetPeriod) {
         uint32_t up = static_cast<uint32_t>(channel->period) + speed;
         channel->period = up < channel->targetPeriod ? up : channel->targetPeriod;
     } else if (channel->period > channel->targetPeriod) {
-        channel->period = channel->period - channel->targetPeriod > speed
-                              ? channel->period - speed
-                              : channel->targetPeriod;
+        channel->period = channel->period - channel->targetPeriod > speed ? channel->period - speed
+                                                                          : channel->targetPeriod;
     }
 }
 
@@ -194,11 +214,12 @@ static int32_t Wave(uint8_t step, uint8_t depth, uint8_t divisor)
 
 static void Finetune(KitChannel* channel, uint8_t finetune)
 {
-    uint32_t base = channel->instrument != nullptr ? channel->instrument->header.rate
-                                                   : channel->rate;
+    uint32_t base =
+        channel->instrument != nullptr ? channel->instrument->header.rate : channel->rate;
     uint32_t rate = base * kKitFinetuneRates[finetune] / kKitStandardRate;
     channel->rate = static_cast<uint16_t>(rate < 0xFFFF ? rate : 0xFFFF);
-    if (channel->note != 0) channel->period = KitNotePeriod(channel->note, channel->rate);
+    if (channel->note != 0)
+        channel->period = KitNotePeriod(channel->note, channel->rate);
 }
 
 // The first tick of a row on one channel: instrument, note, volume, then the command.
@@ -207,7 +228,8 @@ static void StartChannelRow(KitPlayer* player, KitChannel* channel, const RowEve
     channel->delayedNote = 0;
     channel->command = event->command;
     channel->parameter = event->parameter;
-    if (!event->present) return;
+    if (!event->present)
+        return;
     const uint8_t command = event->command;
     const uint8_t parameter = event->parameter;
     const uint8_t x = High(parameter);
@@ -237,81 +259,111 @@ static void StartChannelRow(KitPlayer* player, KitChannel* channel, const RowEve
             StartNote(channel, note, command == kSampleOffset ? parameter * 256u : 0);
         }
     }
-    if (event->volume != kNoVolume) channel->volume = HoldVolume(event->volume);
+    if (event->volume != kNoVolume)
+        channel->volume = HoldVolume(event->volume);
 
     switch (command) {
-    case kTonePortamento:  // the speed, and without a note the last note as the target
-        if (parameter != 0) channel->portamentoSpeed = parameter;
+    case kTonePortamento: // the speed, and without a note the last note as the target
+        if (parameter != 0)
+            channel->portamentoSpeed = parameter;
         if (note == 0 && channel->note != 0)
             channel->targetPeriod = KitNotePeriod(channel->note, channel->rate);
         break;
-    case kVibrato:  // a 0 keeps the last speed or depth
-        if (x != 0) channel->vibratoSpeed = x;
-        if (y != 0) channel->vibratoDepth = y;
+    case kVibrato: // a 0 keeps the last speed or depth
+        if (x != 0)
+            channel->vibratoSpeed = x;
+        if (y != 0)
+            channel->vibratoDepth = y;
         break;
     case kTremolo:
-        if (x != 0) channel->tremoloSpeed = x;
-        if (y != 0) channel->tremoloDepth = y;
+        if (x != 0)
+            channel->tremoloSpeed = x;
+        if (y != 0)
+            channel->tremoloDepth = y;
         break;
     case kSetPan:
         channel->pan = parameter;
         break;
-    case kPositionJump:  // 128 and above: no jump
-        if (parameter < kPassedOverEntry) player->jumpPosition = parameter;
+    case kPositionJump: // 128 and above: no jump
+        if (parameter < kPassedOverEntry)
+            player->jumpPosition = parameter;
         break;
     case kSetVolume:
         channel->volume = HoldVolume(parameter);
         break;
-    case kPatternBreak: {  // a row past the pattern's last breaks to its first, as of old
+    case kPatternBreak: { // a row past the pattern's last breaks to its first, as of old
         uint8_t row = static_cast<uint8_t>(x * 10 + y);
         player->breakRow = row < kKitRows ? row : 0;
         break;
     }
     case kExtended:
         switch (x) {
-        case kFineSlideUp: SlidePeriod(channel, -y); break;
-        case kFineSlideDown: SlidePeriod(channel, y); break;
-        case kFinetune: Finetune(channel, y); break;
-        case kRetrigger: Restart(channel); break;
-        case kFineVolumeUp: channel->volume = HoldVolume(channel->volume + y); break;
-        case kFineVolumeDown: channel->volume = HoldVolume(channel->volume - y); break;
-        case kNoteCut:
-            if (y == 0) channel->volume = 0;
+        case kFineSlideUp:
+            SlidePeriod(channel, -y);
             break;
-        default: break;  // other sub-commands are ignored
+        case kFineSlideDown:
+            SlidePeriod(channel, y);
+            break;
+        case kFinetune:
+            Finetune(channel, y);
+            break;
+        case kRetrigger:
+            Restart(channel);
+            break;
+        case kFineVolumeUp:
+            channel->volume = HoldVolume(channel->volume + y);
+            break;
+        case kFineVolumeDown:
+            channel->volume = HoldVolume(channel->volume - y);
+            break;
+        case kNoteCut:
+            if (y == 0)
+                channel->volume = 0;
+            break;
+        default:
+            break; // other sub-commands are ignored
         }
         break;
-    case kSetSpeed:  // 0 nothing, below 32 the speed, from 32 the tempo
-        if (parameter >= kLowestSetTempo) SetTempo(player, parameter);
-        else if (parameter != 0) player->speed = parameter;
+    case kSetSpeed: // 0 nothing, below 32 the speed, from 32 the tempo
+        if (parameter >= kLowestSetTempo)
+            SetTempo(player, parameter);
+        else if (parameter != 0)
+            player->speed = parameter;
         break;
-    default:  // the others act on the later ticks only
+    default: // the others act on the later ticks only
         break;
     }
 }
 
 // A later tick of the row on one channel: the slides move the stored values; arpeggio,
 // vibrato and tremolo answer an offset that acts on the sound only.
-static void ContinueChannelRow(const KitPlayer* player, KitChannel* channel,
-                               int32_t* periodOffset, int32_t* volumeOffset)
+static void ContinueChannelRow(const KitPlayer* player, KitChannel* channel, int32_t* periodOffset,
+                               int32_t* volumeOffset)
 {
     const uint8_t parameter = channel->parameter;
     const uint8_t x = High(parameter);
     const uint8_t y = Low(parameter);
     switch (channel->command) {
-    case kArpeggio: {  // the note, then x and y semitones above it, in turn
+    case kArpeggio: { // the note, then x and y semitones above it, in turn
         uint8_t step = player->tick % 3;
         uint8_t semitones = step == 1 ? x : step == 2 ? y : 0;
         if (parameter != 0 && channel->note != 0 && channel->period != 0 && semitones != 0) {
             uint8_t note = channel->note + semitones;
-            if (note > kKitHighestNote) note = kKitHighestNote;
+            if (note > kKitHighestNote)
+                note = kKitHighestNote;
             *periodOffset = KitNotePeriod(note, channel->rate) - channel->period;
         }
         break;
     }
-    case kSlideUp: SlidePeriod(channel, -parameter); break;
-    case kSlideDown: SlidePeriod(channel, parameter); break;
-    case kTonePortamento: SlideToTarget(channel); break;
+    case kSlideUp:
+        SlidePeriod(channel, -parameter);
+        break;
+    case kSlideDown:
+        SlidePeriod(channel, parameter);
+        break;
+    case kTonePortamento:
+        SlideToTarget(channel);
+        break;
     case kPortamentoVolumeSlide:
         SlideToTarget(channel);
         SlideVolume(channel, parameter);
@@ -327,17 +379,23 @@ static void ContinueChannelRow(const KitPlayer* player, KitChannel* channel,
         *volumeOffset = Wave(channel->tremoloStep, channel->tremoloDepth, 64);
         channel->tremoloStep = (channel->tremoloStep + channel->tremoloSpeed) & 63;
         break;
-    case kVolumeSlide: SlideVolume(channel, parameter); break;
+    case kVolumeSlide:
+        SlideVolume(channel, parameter);
+        break;
     case kExtended:
-        if (y != player->tick) break;
-        if (x == kRetrigger) Restart(channel);
-        if (x == kNoteCut) channel->volume = 0;
+        if (y != player->tick)
+            break;
+        if (x == kRetrigger)
+            Restart(channel);
+        if (x == kNoteCut)
+            channel->volume = 0;
         if (x == kNoteDelay && channel->delayedNote != 0) {
             StartNote(channel, channel->delayedNote, 0);
             channel->delayedNote = 0;
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -362,8 +420,7 @@ static void StartRow(KitPlayer* player)
 static void AdvanceRow(KitPlayer* player)
 {
     if (player->jumpPosition >= 0 || player->breakRow >= 0) {
-        uint16_t position = player->jumpPosition >= 0 ? player->jumpPosition
-                                                      : player->position + 1;
+        uint16_t position = player->jumpPosition >= 0 ? player->jumpPosition : player->position + 1;
         EnterPosition(player, position, player->breakRow >= 0 ? player->breakRow : 0);
     } else if (player->row + 1 < kKitRows) {
         ++player->row;
@@ -396,7 +453,8 @@ void KitPlayerStart(KitPlayer* player, const Song* song)
                                : kKitChannels;
     player->speed = header.initialSpeed != 0 ? header.initialSpeed : kDefaultSpeed;
     player->tempo = header.initialTempo != 0 ? header.initialTempo : kDefaultTempo;
-    for (uint8_t i = 0; i < kKitChannels; ++i) player->channels[i].pan = header.channelPan[i];
+    for (uint8_t i = 0; i < kKitChannels; ++i)
+        player->channels[i].pan = header.channelPan[i];
     player->jumpPosition = -1;
     player->breakRow = -1;
     EnterPosition(player, 0, 0);
@@ -404,17 +462,21 @@ void KitPlayerStart(KitPlayer* player, const Song* song)
 
 uint32_t KitPlayerTick(KitPlayer* player, KitMixer* mixer, uint16_t rate)
 {
-    for (uint8_t i = 0; i < player->channelCount; ++i) player->channels[i].restart = false;
-    if (player->tick == 0 && !player->stalled) StartRow(player);
+    for (uint8_t i = 0; i < player->channelCount; ++i)
+        player->channels[i].restart = false;
+    if (player->tick == 0 && !player->stalled)
+        StartRow(player);
     for (uint8_t i = 0; i < player->channelCount; ++i) {
         KitChannel* channel = &player->channels[i];
         int32_t periodOffset = 0;
         int32_t volumeOffset = 0;
-        if (player->tick != 0) ContinueChannelRow(player, channel, &periodOffset, &volumeOffset);
+        if (player->tick != 0)
+            ContinueChannelRow(player, channel, &periodOffset, &volumeOffset);
         channel->soundPeriod =
             channel->period != 0 ? HoldPeriod(channel->period + periodOffset) : 0;
         channel->soundVolume = HoldVolume(channel->volume + volumeOffset);
-        if (mixer != nullptr && i < mixer->voiceCount) UpdateVoice(mixer, i, channel);
+        if (mixer != nullptr && i < mixer->voiceCount)
+            UpdateVoice(mixer, i, channel);
     }
 
     uint32_t total = static_cast<uint32_t>(rate) * 5 + player->frameFraction;
@@ -423,7 +485,8 @@ uint32_t KitPlayerTick(KitPlayer* player, KitMixer* mixer, uint16_t rate)
 
     if (++player->tick >= player->speed) {
         player->tick = 0;
-        if (!player->stalled) AdvanceRow(player);
+        if (!player->stalled)
+            AdvanceRow(player);
     }
     return total / divisor;
 }
@@ -435,7 +498,8 @@ uint32_t KitSongFrames(const Song* song, uint16_t rate, uint32_t limit)
     uint32_t frames = 0;
     while (player.passes == 0 && frames < limit) {
         uint32_t tickFrames = KitPlayerTick(&player, nullptr, rate);
-        if (player.passes == 0) frames += tickFrames;
+        if (player.passes == 0)
+            frames += tickFrames;
     }
     return frames < limit ? frames : limit;
 }

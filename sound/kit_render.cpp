@@ -17,7 +17,8 @@ void KitRendererPlay(KitRenderer* renderer, const Song* song)
 void KitRendererStop(KitRenderer* renderer)
 {
     renderer->playing = false;
-    for (uint8_t i = 0; i < kKitMaxVoices; ++i) KitVoiceStop(&renderer->mixer, i);
+    for (uint8_t i = 0; i < kKitMaxVoices; ++i)
+        KitVoiceStop(&renderer->mixer, i);
 }
 
 void KitRendererMix(KitRenderer* renderer, int16_t* frames, uint32_t frameCount)
@@ -29,9 +30,11 @@ void KitRendererMix(KitRenderer* renderer, int16_t* frames, uint32_t frameCount)
             continue;
         }
         uint32_t run = frameCount;
-        if (renderer->playing && run > renderer->tickFramesLeft) run = renderer->tickFramesLeft;
+        if (renderer->playing && run > renderer->tickFramesLeft)
+            run = renderer->tickFramesLeft;
         KitMixerMix(&renderer->mixer, frames, run);
-        if (renderer->playing) renderer->tickFramesLeft -= run;
+        if (renderer->playing)
+            renderer->tickFramesLeft -= run;
         frames += 2 * run;
         frameCount -= run;
     }

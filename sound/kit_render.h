@@ -1,15 +1,15 @@
 // The player and the mixer together: the frames a song makes, in the order the card plays
 // them. The song's timing comes only from the frames mixed.
 #pragma once
-#include <stdint.h>
 #include "sound/kit_mixer.h"
 #include "sound/kit_player.h"
+#include <stdint.h>
 
 struct KitRenderer {
     KitMixer mixer;
     KitPlayer player;
     bool playing;
-    uint32_t tickFramesLeft;  // frames still to mix before the next tick
+    uint32_t tickFramesLeft; // frames still to mix before the next tick
 };
 
 // A silent renderer at this rate (at least 1000 frames a second).

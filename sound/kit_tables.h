@@ -5,9 +5,9 @@
 
 const uint8_t kKitLowestNote = 1;
 const uint8_t kKitHighestNote = 96;
-const uint16_t kKitMinPeriod = 28;       // the period of note 96, the highest pitch
-const uint16_t kKitMaxPeriod = 6848;     // the period of note 1, the lowest pitch
-const uint16_t kKitStandardRate = 8363;  // at this rate an instrument plays note n at P(n)
+const uint16_t kKitMinPeriod = 28;      // the period of note 96, the highest pitch
+const uint16_t kKitMaxPeriod = 6848;    // the period of note 1, the lowest pitch
+const uint16_t kKitStandardRate = 8363; // at this rate an instrument plays note n at P(n)
 
 // A period p sounds at this many samples a second divided by p.
 const uint32_t kKitPeriodClock = 3579364;

@@ -6,8 +6,8 @@
 #include "platform/sound_output.h"
 #include "sound/kit_render.h"
 
-static const uint16_t kLowestRate = 4000;      // the card plays no slower
-static const uint32_t kLeadMilliseconds = 35;  // ahead of the card: 2.5 polls at 70 a second
+static const uint16_t kLowestRate = 4000;     // the card plays no slower
+static const uint32_t kLeadMilliseconds = 35; // ahead of the card: 2.5 polls at 70 a second
 static const uint16_t kPollChunkFrames = 256;
 static const int32_t kMostFramesPerPoll = kSoundOutputRingFrames / 2;
 
@@ -16,7 +16,7 @@ static const int32_t kMostFramesPerPoll = kSoundOutputRingFrames / 2;
 struct Kit {
     bool started;
     uint16_t leadFrames;
-    uint32_t framesWritten;   // since the card started; wraps like its play position
+    uint32_t framesWritten; // since the card started; wraps like its play position
     KitRenderer renderer;
     int16_t frames[2 * kPollChunkFrames];
 };
@@ -30,10 +30,12 @@ static void DecodeSamples(Instrument* instrument)
     const uint16_t flags = instrument->header.flags;
     if (flags & kInstrumentDelta) {
         uint8_t previous = 0;
-        for (uint32_t i = 0; i < length; ++i) bytes[i] = previous = previous + bytes[i];
+        for (uint32_t i = 0; i < length; ++i)
+            bytes[i] = previous = previous + bytes[i];
     }
     if (!(flags & kInstrumentSigned)) {
-        for (uint32_t i = 0; i < length; ++i) bytes[i] ^= 0x80;
+        for (uint32_t i = 0; i < length; ++i)
+            bytes[i] ^= 0x80;
     }
 }
 
@@ -46,8 +48,8 @@ int16_t KitStartDevice(const SoundCardSettings* settings)
         settings->mixingRate >= kLowestRate &&
         SoundOutputStart(settings->port, settings->irq, settings->dma, settings->mixingRate)) {
         kit.started = true;
-        kit.leadFrames = static_cast<uint16_t>(
-            static_cast<uint32_t>(settings->mixingRate) * kLeadMilliseconds / 1000);
+        kit.leadFrames = static_cast<uint16_t>(static_cast<uint32_t>(settings->mixingRate) *
+                                               kLeadMilliseconds / 1000);
         kit.framesWritten = 0;
         KitRendererInit(&kit.renderer, settings->mixingRate);
         result = 0;
@@ -88,7 +90,8 @@ void KitReleaseSample(Instrument* instrument)
 void KitSetupVoices(uint16_t channelCount, uint16_t masterVolume)
 {
     DisableInterrupts();
-    if (kit.started) KitMixerSetup(&kit.renderer.mixer, channelCount, masterVolume);
+    if (kit.started)
+        KitMixerSetup(&kit.renderer.mixer, channelCount, masterVolume);
     EnableInterrupts();
 }
 
@@ -107,14 +110,16 @@ int16_t KitPlaySong(Song* song)
 void KitStopSong()
 {
     DisableInterrupts();
-    if (kit.started) KitRendererStop(&kit.renderer);
+    if (kit.started)
+        KitRendererStop(&kit.renderer);
     EnableInterrupts();
 }
 
 void KitSetMusicVolume(uint16_t volume)
 {
     DisableInterrupts();
-    if (kit.started) KitMixerSetMusicVolume(&kit.renderer.mixer, volume & 0xFF);
+    if (kit.started)
+        KitMixerSetMusicVolume(&kit.renderer.mixer, volume & 0xFF);
     EnableInterrupts();
 }
 
@@ -123,10 +128,12 @@ void KitSetMusicVolume(uint16_t volume)
 // a time, so the song stays where the frames mixed put it.
 void KitPoll()
 {
-    if (!kit.started) return;
+    if (!kit.started)
+        return;
     uint32_t target = SoundOutputPlayedFrames() + kit.leadFrames;
     int32_t owed = static_cast<int32_t>(target - kit.framesWritten);
-    if (owed <= 0) return;
+    if (owed <= 0)
+        return;
     uint32_t frameCount = owed < kMostFramesPerPoll ? owed : kMostFramesPerPoll;
     while (frameCount != 0) {
         uint16_t chunk = frameCount < kPollChunkFrames ? frameCount : kPollChunkFrames;
@@ -150,6 +157,8 @@ void KitStopDevice()
 
 void KitRender(int16_t* frames, uint32_t frameCount)
 {
-    if (kit.started) KitRendererMix(&kit.renderer, frames, frameCount);
-    else memset(frames, 0, 2 * frameCount * sizeof *frames);
+    if (kit.started)
+        KitRendererMix(&kit.renderer, frames, frameCount);
+    else
+        memset(frames, 0, 2 * frameCount * sizeof *frames);
 }

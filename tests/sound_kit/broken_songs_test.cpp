@@ -25,7 +25,8 @@ int Loudest(const Song* song, KitRenderer* renderer)
     std::vector<int16_t> frames(2 * 44100);
     KitRendererMix(renderer, frames.data(), 44100);
     int loudest = 0;
-    for (int16_t s : frames) loudest = std::max(loudest, std::abs(int(s)));
+    for (int16_t s : frames)
+        loudest = std::max(loudest, std::abs(int(s)));
     return loudest;
 }
 
@@ -43,17 +44,42 @@ void Plain(SongBuilder& b, const std::vector<RowEvents>& rows)
 }
 
 const BrokenCase kBrokenCases[] = {
-    {"NoteAbove96IsNoNote", [](SongBuilder& b) { Plain(b, {{0, {Event{0, 97, 1}}}}); }, false},
-    {"Note255IsNoNote", [](SongBuilder& b) { Plain(b, {{0, {Event{0, 255, 1}}}}); }, false},
-    {"InstrumentInAnEmptySlot", [](SongBuilder& b) { Plain(b, {{0, {Event{0, 49, 7}}}}); },
+    {"NoteAbove96IsNoNote",
+     [](SongBuilder& b) {
+         Plain(b, {{0, {Event{0, 97, 1}}}});
+     },
      false},
-    {"InstrumentAbove100", [](SongBuilder& b) { Plain(b, {{0, {Event{0, 49, 101}}}}); }, false},
-    {"Instrument255", [](SongBuilder& b) { Plain(b, {{0, {Event{0, 49, 255}}}}); }, false},
-    {"NoteBeforeAnyInstrument", [](SongBuilder& b) { Plain(b, {{0, {Event{0, 49, 0}}}}); },
+    {"Note255IsNoNote",
+     [](SongBuilder& b) {
+         Plain(b, {{0, {Event{0, 255, 1}}}});
+     },
+     false},
+    {"InstrumentInAnEmptySlot",
+     [](SongBuilder& b) {
+         Plain(b, {{0, {Event{0, 49, 7}}}});
+     },
+     false},
+    {"InstrumentAbove100",
+     [](SongBuilder& b) {
+         Plain(b, {{0, {Event{0, 49, 101}}}});
+     },
+     false},
+    {"Instrument255",
+     [](SongBuilder& b) {
+         Plain(b, {{0, {Event{0, 49, 255}}}});
+     },
+     false},
+    {"NoteBeforeAnyInstrument",
+     [](SongBuilder& b) {
+         Plain(b, {{0, {Event{0, 49, 0}}}});
+     },
      false},
     // Naming nothing takes the instrument away: the next note sounds nothing.
     {"InstrumentNamingNothingAfterARealOne",
-     [](SongBuilder& b) { Plain(b, {{0, {Event{0, 49, 1}}}, {1, {Event{0, 49, 9}}}}); }, true},
+     [](SongBuilder& b) {
+         Plain(b, {{0, {Event{0, 49, 1}}}, {1, {Event{0, 49, 9}}}});
+     },
+     true},
     {"OrderEntryNamingNoPattern",
      [](SongBuilder& b) {
          Plain(b, {{0, {Event{0, 49, 1}}}});
@@ -75,7 +101,7 @@ const BrokenCase kBrokenCases[] = {
     {"OrderCountAbove128UsesAll128",
      [](SongBuilder& b) {
          Plain(b, {{0, {Event{0, 49, 1}}}});
-         b.Header().orderCount = 0x1C8;  // the low byte, 200
+         b.Header().orderCount = 0x1C8; // the low byte, 200
      },
      true},
     {"PatternOfFiveRows",
@@ -103,7 +129,10 @@ const BrokenCase kBrokenCases[] = {
      },
      true},
     {"PatternBreakToRowFF",
-     [](SongBuilder& b) { Plain(b, {{0, {Event{0, 49, 1, -1, 0xD, 0xFF}}}}); }, true},
+     [](SongBuilder& b) {
+         Plain(b, {{0, {Event{0, 49, 1, -1, 0xD, 0xFF}}}});
+     },
+     true},
     {"ChannelCountAbove16",
      [](SongBuilder& b) {
          Plain(b, {{0, {Event{15, 49, 1}}}});
@@ -116,7 +145,11 @@ const BrokenCase kBrokenCases[] = {
          b.Header().channelCount = 0;
      },
      false},
-    {"VolumeFieldAbove64", [](SongBuilder& b) { Plain(b, {{0, {Event{0, 49, 1, 200}}}}); }, true},
+    {"VolumeFieldAbove64",
+     [](SongBuilder& b) {
+         Plain(b, {{0, {Event{0, 49, 1, 200}}}});
+     },
+     true},
     {"InstrumentVolumeAbove64",
      [](SongBuilder& b) {
          b.AddInstrument(1, kLoopedSamples, 250, 8363, true, 0, 100).Orders({0});
@@ -191,21 +224,25 @@ TEST(BrokenSongs, RandomPatternsPlayWithoutHarm)
         h.masterVolume = byte();
         h.initialSpeed = byte() % 8;
         h.initialTempo = byte();
-        for (uint8_t& pan : h.channelPan) pan = byte();
-        for (uint8_t& entry : h.orderList) entry = byte() % 6;
+        for (uint8_t& pan : h.channelPan)
+            pan = byte();
+        for (uint8_t& entry : h.orderList)
+            entry = byte() % 6;
         for (int i = 1; i <= 3; ++i) {
             std::vector<int8_t> samples(byte() + 1);
-            for (int8_t& s : samples) s = static_cast<int8_t>(byte());
+            for (int8_t& s : samples)
+                s = static_cast<int8_t>(byte());
             builder.AddInstrument(i, samples, byte(), static_cast<uint16_t>(byte() * 97),
                                   byte() & 1, byte(), byte());
         }
         for (int p = 0; p < 4; ++p) {
             std::vector<uint8_t> rows(byte() * 4);
-            for (uint8_t& b : rows) b = byte() % 8 == 0 ? 0 : byte();
+            for (uint8_t& b : rows)
+                b = byte() % 8 == 0 ? 0 : byte();
             builder.AddPatternBytes(p, rows);
         }
         Loudest(builder.Get(), &renderer);
     }
 }
 
-}  // namespace
+} // namespace

@@ -22,7 +22,7 @@ namespace {
 const SoundCardSettings kBlasterPro = {kCardSoundBlasterPro, 0, 0x220, 5, 1, 22050};
 
 class KitOperations : public testing::Test {
-protected:
+  protected:
     void SetUp() override { Reset(true); }
     void TearDown() override
     {
@@ -45,7 +45,8 @@ protected:
 fixture::SongBuilder& RampSong(fixture::SongBuilder& builder)
 {
     std::vector<int8_t> ramp(200);
-    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int8_t>(i - 100);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<int8_t>(i - 100);
     builder.AddInstrument(1, ramp, 64, 8363, true, 0, 200).Orders({0});
     builder.AddPattern(0, {{0, {Event{0, 49, 1}}}, {3, {Event{1, 37, 1, 40, 0x4, 0x46}}}});
     builder.Header().channelCount = 2;
@@ -204,7 +205,7 @@ TEST_F(KitOperations, PlaysAsTheRendererDoesAtTheSongsVoicesAndMusicVolume)
     KitRender(frames.data(), 30000);
     EXPECT_EQ(frames, Reference(builder.Get(), 30000));
 
-    KitSetMusicVolume(0x100);  // the low byte: silent
+    KitSetMusicVolume(0x100); // the low byte: silent
     KitRender(frames.data(), 1000);
     EXPECT_EQ(std::vector<int16_t>(frames.begin(), frames.begin() + 2000),
               std::vector<int16_t>(2000, 0));
@@ -265,9 +266,11 @@ TEST_F(KitOperations, AfterAStallTheSongGoesOnFromTheFramesMixed)
     std::vector<int16_t> expected = Reference(builder.Get(), played.size() / 2);
     size_t silent = 0, differing = 0;
     for (size_t i = 0; i < played.size(); ++i) {
-        if (played[i] == expected[i]) continue;
+        if (played[i] == expected[i])
+            continue;
         ++differing;
-        if (played[i] == 0) ++silent;
+        if (played[i] == 0)
+            ++silent;
     }
     EXPECT_EQ(differing, silent) << "every frame is the song's own, or silence";
     EXPECT_GT(silent, 2u * 22050 * 25 / 100) << "the stall played silence";
@@ -299,4 +302,4 @@ TEST_F(KitOperations, ZorvDatPlaysNeitherSilentNorClipped)
     EXPECT_GT(rms, 32768 / 40) << "faint on average";
 }
 
-}  // namespace
+} // namespace

@@ -13,9 +13,9 @@ namespace {
 
 // One sample buffer of exactly its size, so a read past its end shows under the sanitizer.
 class Samples {
-public:
-    explicit Samples(const std::vector<int8_t>& values, bool looped = false,
-                     uint32_t loopStart = 0, uint32_t loopEnd = 0)
+  public:
+    explicit Samples(const std::vector<int8_t>& values, bool looped = false, uint32_t loopStart = 0,
+                     uint32_t loopEnd = 0)
         : data_(std::make_unique<int8_t[]>(values.size()))
     {
         std::memcpy(data_.get(), values.data(), values.size());
@@ -28,7 +28,7 @@ public:
     }
     const Instrument* Get() const { return &instrument_; }
 
-private:
+  private:
     std::unique_ptr<int8_t[]> data_;
     Instrument instrument_;
 };
@@ -63,7 +63,8 @@ TEST_F(MixerFixture, ConstantSampleGivesItsLevelOnBothSides)
     KitMixerSetup(&mixer, 4, 64);
     Play(0, kConstant100);
     std::vector<int16_t> frames = Mix(300);
-    for (size_t i = 0; i < frames.size(); ++i) ASSERT_EQ(frames[i], 6375) << "sample " << i;
+    for (size_t i = 0; i < frames.size(); ++i)
+        ASSERT_EQ(frames[i], 6375) << "sample " << i;
 }
 
 struct PanCase {
@@ -73,12 +74,9 @@ struct PanCase {
 };
 
 const PanCase kPanCases[] = {
-    {"FullyLeft", 0x00, 6375, 0},
-    {"QuarterFromLeft", 0x20, 6375, 3187},
-    {"Centre", 0x40, 6375, 6375},
-    {"QuarterFromRight", 0x60, 3187, 6375},
-    {"FullyRight", 0x80, 0, 6375},
-    {"SurroundInvertsTheRightSide", 0x81, 6375, -6375},
+    {"FullyLeft", 0x00, 6375, 0},        {"QuarterFromLeft", 0x20, 6375, 3187},
+    {"Centre", 0x40, 6375, 6375},        {"QuarterFromRight", 0x60, 3187, 6375},
+    {"FullyRight", 0x80, 0, 6375},       {"SurroundInvertsTheRightSide", 0x81, 6375, -6375},
     {"SurroundHigh", 0xA4, 6375, -6375},
 };
 
@@ -161,7 +159,8 @@ int16_t LevelOf(int8_t value)
 std::vector<int16_t> LeftSide(const std::vector<int16_t>& frames)
 {
     std::vector<int16_t> left;
-    for (size_t i = 0; i < frames.size(); i += 2) left.push_back(frames[i]);
+    for (size_t i = 0; i < frames.size(); i += 2)
+        left.push_back(frames[i]);
     return left;
 }
 
@@ -173,8 +172,8 @@ TEST_F(MixerFixture, LoopSeamInterpolatesTowardTheLoopStart)
     Play(0, ramp);
     mixer.voices[0].step = 1 << (kKitPositionBits - 1);
     std::vector<int16_t> expected;
-    for (int8_t v : {0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 55,
-                     40, 45, 50, 55, 60, 65, 70, 55, 40})
+    for (int8_t v : {0,  5,  10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60,
+                     65, 70, 55, 40, 45, 50, 55, 60, 65, 70, 55, 40})
         expected.push_back(LevelOf(v));
     EXPECT_EQ(LeftSide(Mix(25)), expected);
 }
@@ -186,7 +185,8 @@ TEST_F(MixerFixture, SampleWithoutLoopFadesToSilenceAndEnds)
     Play(0, ramp);
     mixer.voices[0].step = 1 << (kKitPositionBits - 1);
     std::vector<int16_t> expected;
-    for (int8_t v : {40, 50, 60, 70, 80, 40, 0, 0, 0}) expected.push_back(LevelOf(v));
+    for (int8_t v : {40, 50, 60, 70, 80, 40, 0, 0, 0})
+        expected.push_back(LevelOf(v));
     EXPECT_EQ(LeftSide(Mix(9)), expected);
     EXPECT_EQ(mixer.voices[0].data, nullptr);
 }
@@ -195,7 +195,7 @@ TEST_F(MixerFixture, LoopEndPastTheSampleIsHeldAtItsLength)
 {
     Samples samples(std::vector<int8_t>(8, 50), true, 2, 500);
     KitMixerSetup(&mixer, 1, 64);
-    Play(0, samples, 64, 0x40, kKitMinPeriod);  // nearly six samples a frame
+    Play(0, samples, 64, 0x40, kKitMinPeriod); // nearly six samples a frame
     std::vector<int16_t> frames = Mix(1000);
     EXPECT_EQ(frames[1998], LevelOf(50));
 }
@@ -226,7 +226,7 @@ TEST_F(MixerFixture, OffsetPastTheEnd)
     EXPECT_EQ(mixer.voices[0].data, nullptr);
     Samples looped(std::vector<int8_t>(16, 50), true, 4, 12);
     KitVoiceStart(&mixer, 1, looped.Get(), 12);
-    EXPECT_EQ(mixer.voices[1].position >> kKitPositionBits, 4u);
+    EXPECT_EQ(mixer.voices[1].index, 4u);
 }
 
 TEST_F(MixerFixture, OutputSaturatesInsteadOfWrapping)
@@ -234,11 +234,13 @@ TEST_F(MixerFixture, OutputSaturatesInsteadOfWrapping)
     KitMixerSetup(&mixer, 16, 255);
     Samples loud(std::vector<int8_t>(64, 127), true, 0, 64);
     Samples low(std::vector<int8_t>(64, -128), true, 0, 64);
-    for (uint8_t voice = 0; voice < 16; ++voice) Play(voice, loud, 64, 0x81);
+    for (uint8_t voice = 0; voice < 16; ++voice)
+        Play(voice, loud, 64, 0x81);
     std::vector<int16_t> frames = Mix(4);
     EXPECT_EQ(frames[0], 32767);
     EXPECT_EQ(frames[1], -32768);
-    for (uint8_t voice = 0; voice < 16; ++voice) Play(voice, low);
+    for (uint8_t voice = 0; voice < 16; ++voice)
+        Play(voice, low);
     frames = Mix(4);
     EXPECT_EQ(frames[0], -32768);
     EXPECT_EQ(frames[1], -32768);
@@ -271,8 +273,8 @@ TEST_F(MixerFixture, PeriodSetsThePitch)
     Samples samples(std::vector<int8_t>(30000, 1));
     Play(0, samples);
     Mix(22050);
-    EXPECT_NEAR(static_cast<double>(mixer.voices[0].position) / (1 << kKitPositionBits), 8363,
-                1);
+    const KitVoice& voice = mixer.voices[0];
+    EXPECT_NEAR(voice.index + voice.fraction / 65536.0, 8363, 1);
 }
 
-}  // namespace
+} // namespace

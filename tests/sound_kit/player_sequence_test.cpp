@@ -15,7 +15,7 @@ using fixture::RowEvents;
 
 namespace {
 
-using Row = std::pair<int, int>;  // order position, row
+using Row = std::pair<int, int>; // order position, row
 
 struct Stretch {
     int position, firstRow, lastRow;
@@ -25,7 +25,8 @@ std::vector<Row> Expand(const std::vector<Stretch>& stretches)
 {
     std::vector<Row> rows;
     for (const Stretch& s : stretches)
-        for (int row = s.firstRow; row <= s.lastRow; ++row) rows.push_back({s.position, row});
+        for (int row = s.firstRow; row <= s.lastRow; ++row)
+            rows.push_back({s.position, row});
     return rows;
 }
 
@@ -51,7 +52,7 @@ Event Jump(uint8_t channel, int command, uint8_t parameter)
 struct SequenceCase {
     const char* name;
     std::vector<uint8_t> orders;
-    std::vector<RowEvents> patternZero;  // patterns 1 and 2 are empty
+    std::vector<RowEvents> patternZero; // patterns 1 and 2 are empty
     std::vector<Stretch> expected;
 };
 
@@ -62,16 +63,23 @@ const SequenceCase kSequenceCases[] = {
     {"PassesOverAFirstEntry", {128, 0}, {}, {{1, 0, 63}, {1, 0, 3}}},
     {"PositionJump", {0, 1, 2}, {{2, {Jump(0, 0xB, 2)}}}, {{0, 0, 2}, {2, 0, 63}, {0, 0, 2}}},
     {"PositionJumpBackToItself", {0, 1}, {{3, {Jump(0, 0xB, 0)}}}, {{0, 0, 3}, {0, 0, 3}}},
-    {"PositionJumpPastTheOrderCountWraps", {0, 1, 2}, {{1, {Jump(0, 0xB, 9)}}},
+    {"PositionJumpPastTheOrderCountWraps",
+     {0, 1, 2},
+     {{1, {Jump(0, 0xB, 9)}}},
      {{0, 0, 1}, {0, 0, 1}}},
-    {"PositionJumpOf128IsNoJump", {0, 1}, {{1, {Jump(0, 0xB, 0x80)}}},
-     {{0, 0, 63}, {1, 0, 3}}},
+    {"PositionJumpOf128IsNoJump", {0, 1}, {{1, {Jump(0, 0xB, 0x80)}}}, {{0, 0, 63}, {1, 0, 3}}},
     {"PatternBreakIsDecimal", {0, 1}, {{1, {Jump(0, 0xD, 0x12)}}}, {{0, 0, 1}, {1, 12, 63}}},
-    {"PatternBreakPastRow63GoesToRow0", {0, 1}, {{1, {Jump(0, 0xD, 0x64)}}},
+    {"PatternBreakPastRow63GoesToRow0",
+     {0, 1},
+     {{1, {Jump(0, 0xD, 0x64)}}},
      {{0, 0, 1}, {1, 0, 3}}},
-    {"PatternBreakFromTheLastPositionWraps", {1, 0}, {{4, {Jump(0, 0xD, 0x30)}}},
+    {"PatternBreakFromTheLastPositionWraps",
+     {1, 0},
+     {{4, {Jump(0, 0xD, 0x30)}}},
      {{0, 0, 63}, {1, 0, 4}, {0, 30, 63}}},
-    {"JumpAndBreakTogether", {0, 1, 2}, {{1, {Jump(0, 0xB, 2), Jump(1, 0xD, 0x05)}}},
+    {"JumpAndBreakTogether",
+     {0, 1, 2},
+     {{1, {Jump(0, 0xB, 2), Jump(1, 0xD, 0x05)}}},
      {{0, 0, 1}, {2, 5, 63}, {0, 0, 1}}},
     // An entry that names no loaded pattern plays as 64 empty rows.
     {"EntryNamingNoPatternPlaysEmpty", {0, 9, 1}, {}, {{0, 0, 63}, {1, 0, 63}, {2, 0, 1}}},
@@ -139,7 +147,8 @@ TEST(PlayerTiming, TempoCommandChangesTheTickLengthOnItsOwnTick)
     KitPlayer player;
     KitPlayerStart(&player, builder.Get());
     std::vector<uint32_t> frames;
-    for (int tick = 0; tick < 10; ++tick) frames.push_back(KitPlayerTick(&player, nullptr, 22050));
+    for (int tick = 0; tick < 10; ++tick)
+        frames.push_back(KitPlayerTick(&player, nullptr, 22050));
     EXPECT_EQ(frames, (std::vector<uint32_t>{441, 441, 441, 441, 441, 441, 367, 368, 367, 368}));
 }
 
@@ -147,9 +156,9 @@ TEST(PlayerTiming, SpeedAndTempoFromTheHeader)
 {
     fixture::SongBuilder builder;
     builder.Header().initialSpeed = 3;
-    builder.Header().initialTempo = 250;  // 220.5 frames a tick
+    builder.Header().initialTempo = 250; // 220.5 frames a tick
     builder.Orders({0}).AddPattern(0, {});
     EXPECT_EQ(KitSongFrames(builder.Get(), 22050, 0xFFFFFFFF), 64u * 3 * 2205 / 10);
 }
 
-}  // namespace
+} // namespace

@@ -32,17 +32,25 @@ inline std::vector<uint8_t> PackRows(const std::vector<RowEvents>& rows, int row
     std::vector<uint8_t> bytes;
     for (int row = 0; row < rowCount; ++row) {
         for (const RowEvents& r : rows) {
-            if (r.row != row) continue;
+            if (r.row != row)
+                continue;
             for (const Event& e : r.events) {
                 uint8_t flags = e.channel;
-                if (e.note) flags |= 0x80;
-                if (e.instrument) flags |= 0x40;
-                if (e.volume >= 0) flags |= 0x20;
-                if (e.command >= 0) flags |= 0x10;
+                if (e.note)
+                    flags |= 0x80;
+                if (e.instrument)
+                    flags |= 0x40;
+                if (e.volume >= 0)
+                    flags |= 0x20;
+                if (e.command >= 0)
+                    flags |= 0x10;
                 bytes.push_back(flags);
-                if (e.note) bytes.push_back(e.note);
-                if (e.instrument) bytes.push_back(e.instrument);
-                if (e.volume >= 0) bytes.push_back(static_cast<uint8_t>(e.volume));
+                if (e.note)
+                    bytes.push_back(e.note);
+                if (e.instrument)
+                    bytes.push_back(e.instrument);
+                if (e.volume >= 0)
+                    bytes.push_back(static_cast<uint8_t>(e.volume));
                 if (e.command >= 0) {
                     bytes.push_back(static_cast<uint8_t>(e.command));
                     bytes.push_back(e.parameter);
@@ -55,7 +63,7 @@ inline std::vector<uint8_t> PackRows(const std::vector<RowEvents>& rows, int row
 }
 
 class SongBuilder {
-public:
+  public:
     SongBuilder()
     {
         song_ = std::make_unique<Song>();
@@ -66,7 +74,8 @@ public:
         h.masterVolume = 64;
         h.initialSpeed = 6;
         h.initialTempo = 125;
-        for (int i = 0; i < 16; ++i) h.channelPan[i] = 0x40;
+        for (int i = 0; i < 16; ++i)
+            h.channelPan[i] = 0x40;
     }
 
     SongHeader& Header() { return song_->header; }
@@ -110,7 +119,8 @@ public:
         uint8_t* block = blocks_.back().get();
         block[0] = static_cast<uint8_t>(length);
         block[1] = static_cast<uint8_t>(length >> 8);
-        if (!rows.empty()) std::memcpy(block + 2, rows.data(), rows.size());
+        if (!rows.empty())
+            std::memcpy(block + 2, rows.data(), rows.size());
         song_->patterns[number] = reinterpret_cast<Pattern*>(block);
         return *this;
     }
@@ -122,11 +132,11 @@ public:
 
     Song* Get() { return song_.get(); }
 
-private:
+  private:
     std::unique_ptr<Song> song_;
     std::vector<std::unique_ptr<Instrument>> instruments_;
     std::vector<std::unique_ptr<int8_t[]>> samples_;
     std::vector<std::unique_ptr<uint8_t[]>> blocks_;
 };
 
-}  // namespace fixture
+} // namespace fixture

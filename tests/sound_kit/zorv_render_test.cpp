@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 void Put32(std::vector<uint8_t>& bytes, uint32_t value)
 {
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<uint8_t>(value >> shift));
 }
 
 void PutChunk(std::vector<uint8_t>& bytes, const char* id, const std::vector<uint8_t>& payload)
@@ -32,20 +33,22 @@ void PutChunk(std::vector<uint8_t>& bytes, const char* id, const std::vector<uin
 std::vector<uint8_t> SmallMusicFile()
 {
     std::vector<uint8_t> song(192, 0);
-    song[36] = 1;   // orderCount
-    song[42] = 4;   // channelCount
-    song[45] = 64;  // masterVolume
+    song[36] = 1;  // orderCount
+    song[42] = 4;  // channelCount
+    song[45] = 64; // masterVolume
     song[46] = 6;
     song[47] = 125;
-    for (int i = 0; i < 16; ++i) song[48 + i] = 0x40;
+    for (int i = 0; i < 16; ++i)
+        song[48 + i] = 0x40;
     std::vector<uint8_t> instrument(64, 0);
     instrument[13] = kInstrumentLooped | kInstrumentSigned;
     instrument[15] = 64;
     instrument[16] = 100;  // length
     instrument[24] = 100;  // loopEnd
-    instrument[32] = 0xAB;  // rate 8363
+    instrument[32] = 0xAB; // rate 8363
     instrument[33] = 0x20;
-    for (int i = 0; i < 100; ++i) instrument.push_back(static_cast<uint8_t>(i * 2 - 100));
+    for (int i = 0; i < 100; ++i)
+        instrument.push_back(static_cast<uint8_t>(i * 2 - 100));
     std::vector<uint8_t> rows = fixture::PackRows({{0, {fixture::Event{0, 49, 1}}}});
     std::vector<uint8_t> pattern = {static_cast<uint8_t>(rows.size() + 2),
                                     static_cast<uint8_t>((rows.size() + 2) >> 8)};
@@ -64,17 +67,16 @@ std::vector<uint8_t> SmallMusicFile()
 
 struct ToolRun {
     int status;
-    std::string output;  // standard output and standard error together
+    std::string output; // standard output and standard error together
 };
 
 class ZorvRender : public testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         dir_ = fs::temp_directory_path() /
-               ("zorv_render_" + std::string(testing::UnitTest::GetInstance()
-                                                 ->current_test_info()
-                                                 ->name()));
+               ("zorv_render_" +
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -95,7 +97,8 @@ protected:
         ToolRun run{0, ""};
         FILE* pipe = popen(command.c_str(), "r");
         char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            run.output.append(buffer, n);
         int status = pclose(pipe);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return run;
@@ -122,7 +125,7 @@ TEST_F(ZorvRender, RendersOnePassIntoA16BitStereoWav)
     ToolRun run = Tool(input + " " + Path("out.wav"));
     ASSERT_EQ(run.status, 0) << run.output;
     std::vector<uint8_t> wav = Read(Path("out.wav"));
-    ASSERT_EQ(wav.size(), 44u + 169344u * 4);  // 64 rows at speed 6 and tempo 125
+    ASSERT_EQ(wav.size(), 44u + 169344u * 4); // 64 rows at speed 6 and tempo 125
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
     EXPECT_EQ(Read32(wav, 4), wav.size() - 8);
     EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
@@ -133,7 +136,8 @@ TEST_F(ZorvRender, RendersOnePassIntoA16BitStereoWav)
     EXPECT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
     EXPECT_EQ(Read32(wav, 40), 169344u * 4);
     bool sounds = false;
-    for (size_t i = 44; i < wav.size(); ++i) sounds = sounds || wav[i] != 0;
+    for (size_t i = 44; i < wav.size(); ++i)
+        sounds = sounds || wav[i] != 0;
     EXPECT_TRUE(sounds);
 }
 
@@ -162,7 +166,7 @@ TEST_F(ZorvRender, InfoListsTheHeaderAndTheChunks)
 
 struct BadInputCase {
     const char* name;
-    std::vector<uint8_t> file;  // empty: no file at all
+    std::vector<uint8_t> file; // empty: no file at all
     const char* message;
 };
 
@@ -190,7 +194,8 @@ std::vector<uint8_t> Truncated()
 
 const BadInputCase kBadInputs[] = {
     {"MissingFile", {}, "loader code 3: the file cannot be opened"},
-    {"NotAMusicFile", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'},
+    {"NotAMusicFile",
+     {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'},
      "loader code 4: not a RIFF form of type DSMF"},
     {"TooShort", {'R', 'I', 'F'}, "loader code 5"},
     {"CutShort", Truncated(), "loader code 5"},
@@ -215,4 +220,4 @@ TEST_F(ZorvRender, WrongArgumentsShowTheUsage)
     EXPECT_FALSE(fs::exists(Path("out.wav")));
 }
 
-}  // namespace
+} // namespace
