@@ -331,6 +331,26 @@ TEST(ModuleConversion, RefusesWhatIsNotSuchAModule)
     }
 }
 
+TEST(ModuleConversion, EveryCutOfAModuleConvertsOrIsRefusedWithoutReadingPastIt)
+{
+    ModuleBuilder builder("FLT8", 4);
+    builder.Orders({0, 2});
+    builder.Sample(1, std::vector<int8_t>(64, 1), 0, 64, 0, 32);
+    builder.Sample(31, std::vector<int8_t>(30, 2), 0, 64, 0, 0);
+    builder.Cell(3, 63, 3, 31, 113, 0xF, 0x20);
+    std::vector<uint8_t> module = builder.Build(4);
+    for (size_t size = 0; size <= module.size(); ++size) {
+        // A copy of just this size, so that the sanitizers see any read beyond it.
+        std::vector<uint8_t> cut(module.begin(), module.begin() + size);
+        DsmfSong song;
+        std::string error;
+        std::vector<std::string> notes;
+        bool converted = ConvertModule(cut, song, error, notes);
+        EXPECT_EQ(converted, size >= 1084 + 4 * 1024) << size;
+        EXPECT_EQ(converted, error.empty()) << size;
+    }
+}
+
 TEST(ModuleConversion, ConvertedModulePlaysAtTheModulesPitch)
 {
     // A looped square of 32 bytes: a period p sounds 3579364 / p bytes a second, and a
