@@ -10,9 +10,10 @@ namespace {
 
 // The program mixes at 22,050 frames a second; SDL converts where the device differs.
 constexpr int kSoundRate = 22050;
-// 512 frames are 23 ms: short enough that mixing reaches the speaker well within 60 ms,
-// long enough that a busy host does not starve the device.
-constexpr Uint16 kDeviceFrames = 512;
+// The kit mixes 35 ms ahead of the card; 256 frames (12 ms) a pull keep the whole way from
+// mixing to the speaker under 60 ms, and stay well below what the kit holds ready, so the
+// device never finds the card's ring empty.
+constexpr Uint16 kDeviceFrames = 256;
 
 void PullCardFrames(void*, Uint8* stream, int length)
 {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,11 +28,10 @@ constexpr Clock::duration kFramePeriod = std::chrono::nanoseconds(1'000'000'000 
 // The text cursor is on for 16 frames and off for 16, as the VGA blinks it.
 constexpr uint64_t kCursorBlinkFrames = 16;
 
-std::function<void(SDL_Renderer*)> frameObserver;
+std::function<void(SDL_Window*)> frameObserver;
 
 struct Screen {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
     WindowPicture picture;
 };
 
@@ -67,19 +67,16 @@ bool OpenScreen(Screen& screen, const WindowOptions& options)
     if (screen.window == nullptr) {
         return false;
     }
-    screen.renderer = SDL_CreateRenderer(screen.window, -1, 0);
-    if (screen.renderer == nullptr) {
-        screen.renderer = SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_SOFTWARE);
+    // X11 takes the few rows that change straight from shared memory; SDL would otherwise
+    // put its surface through OpenGL, which without a graphics card costs many times more.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    return screen.renderer != nullptr;
+    return SDL_GetWindowSurface(screen.window) != nullptr;
 }
 
 void CloseScreen(Screen& screen)
 {
-    DestroyWindowPicture(screen.picture);
-    if (screen.renderer != nullptr) {
-        SDL_DestroyRenderer(screen.renderer);
-    }
     if (screen.window != nullptr) {
         SDL_DestroyWindow(screen.window);
     }
@@ -150,16 +147,13 @@ void PresentFrame(Screen& screen, uint64_t frameIndex, bool redrawNeeded, host::
 {
     const bool cursorOn = (frameIndex / kCursorBlinkFrames) % 2 == 0;
     host::PresentDisplay(frame, cursorOn);
-    const bool changed = UpdateWindowPicture(screen.picture, screen.renderer, frame.pixels.data(),
-                                             frame.width, frame.height);
-    if (!changed && !redrawNeeded) {
+    if (!DrawWindowPicture(screen.picture, screen.window, frame, redrawNeeded)) {
         return;
     }
-    DrawWindowPicture(screen.picture, screen.renderer);
     if (frameObserver) {
-        frameObserver(screen.renderer);
+        frameObserver(screen.window);
     }
-    SDL_RenderPresent(screen.renderer);
+    ShowWindowPicture(screen.picture, screen.window);
 }
 
 // Presents the machine at the VGA's rate until the program has ended, and answers its
@@ -196,7 +190,7 @@ int RunScreen(Screen& screen)
 
 } // namespace
 
-void SetWindowFrameObserver(std::function<void(SDL_Renderer*)> observer)
+void SetWindowFrameObserver(std::function<void(SDL_Window*)> observer)
 {
     frameObserver = std::move(observer);
 }

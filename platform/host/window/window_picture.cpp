@@ -1,6 +1,7 @@
 #include "platform/host/window/window_picture.h"
 
-#include <SDL_hints.h>
+#include <SDL_pixels.h>
+#include <SDL_surface.h>
 
 #include <cstring>
 
@@ -8,61 +9,165 @@
 
 namespace {
 
-bool FitTexture(WindowPicture& picture, SDL_Renderer* renderer, int width, int height)
+// Nearest neighbour: each target pixel shows the source pixel under its centre.
+void MapNearest(std::vector<int>& map, int targetCount, int sourceCount)
 {
-    if (picture.texture != nullptr && picture.width == width && picture.height == height) {
-        return true;
+    map.resize(static_cast<size_t>(targetCount));
+    for (int i = 0; i < targetCount; ++i) {
+        map[static_cast<size_t>(i)] =
+            static_cast<int>((2 * static_cast<int64_t>(i) + 1) * sourceCount / (2 * targetCount));
     }
-    DestroyWindowPicture(picture);
-    // Nearest neighbour keeps every pixel of the VGA sharp.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    picture.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (picture.texture == nullptr) {
-        return false;
+}
+
+bool SameLayout(const WindowPicture& picture, const SDL_Surface& surface,
+                const host::Presentation& frame)
+{
+    return picture.surfaceWidth == surface.w && picture.surfaceHeight == surface.h &&
+           picture.shown.width == frame.width && picture.shown.height == frame.height;
+}
+
+void Layout(WindowPicture& picture, const SDL_Surface& surface, const host::Presentation& frame)
+{
+    picture.surfaceWidth = surface.w;
+    picture.surfaceHeight = surface.h;
+    picture.place = LetterboxRect(surface.w, surface.h);
+    MapNearest(picture.sourceColumns, picture.place.w, frame.width);
+    MapNearest(picture.sourceRows, picture.place.h, frame.height);
+    picture.shown = frame;
+}
+
+// Notes which of the frame's rows differ from the frame drawn before.
+void FindChangedRows(WindowPicture& picture, const host::Presentation& frame)
+{
+    const size_t width = static_cast<size_t>(frame.width);
+    picture.changedRows.resize(static_cast<size_t>(frame.height));
+    for (size_t row = 0; row < picture.changedRows.size(); ++row) {
+        picture.changedRows[row] =
+            std::memcmp(picture.shown.pixels.data() + row * width,
+                        frame.pixels.data() + row * width, width * sizeof(uint32_t)) != 0;
     }
-    picture.width = width;
-    picture.height = height;
-    return true;
+}
+
+// Keeps the rows just drawn (all of them, or those that changed) as the ones shown.
+void KeepDrawnRows(WindowPicture& picture, const host::Presentation& frame, bool whole)
+{
+    if (whole) {
+        picture.shown.pixels = frame.pixels;
+        return;
+    }
+    const size_t width = static_cast<size_t>(frame.width);
+    for (size_t row = 0; row < picture.changedRows.size(); ++row) {
+        if (picture.changedRows[row]) {
+            std::memcpy(picture.shown.pixels.data() + row * width,
+                        frame.pixels.data() + row * width, width * sizeof(uint32_t));
+        }
+    }
+}
+
+// The surface's 32-bit formats that take 0xAARRGGBB pixels as they are.
+bool TakesFramePixels(const SDL_Surface& surface)
+{
+    return surface.format->format == SDL_PIXELFORMAT_RGB888 ||
+           surface.format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+uint8_t* SurfaceRow(SDL_Surface& surface, int y)
+{
+    return static_cast<uint8_t*>(surface.pixels) + static_cast<size_t>(y) * surface.pitch;
+}
+
+// Scales one source row into the surface's row y of the picture.
+void DrawScaledRow(WindowPicture& picture, SDL_Surface& surface, const uint32_t* source, int y)
+{
+    const SDL_Rect& place = picture.place;
+    uint8_t* targetRow = SurfaceRow(surface, place.y + y);
+    const bool direct = TakesFramePixels(surface);
+    uint32_t* target =
+        direct ? reinterpret_cast<uint32_t*>(targetRow) + place.x
+               : (picture.scaledRow.resize(static_cast<size_t>(place.w)), picture.scaledRow.data());
+    const int* columns = picture.sourceColumns.data();
+    for (int x = 0; x < place.w; ++x) {
+        target[x] = source[columns[x]];
+    }
+    if (!direct) {
+        SDL_ConvertPixels(place.w, 1, SDL_PIXELFORMAT_ARGB8888, target, place.w * 4,
+                          surface.format->format,
+                          targetRow + place.x * surface.format->BytesPerPixel, surface.pitch);
+    }
+}
+
+// Draws the target rows [first, last) of the picture and notes them as one band.
+void DrawBand(WindowPicture& picture, SDL_Surface& surface, const host::Presentation& frame,
+              int first, int last)
+{
+    const SDL_Rect& place = picture.place;
+    const size_t rowBytes = static_cast<size_t>(place.w) * surface.format->BytesPerPixel;
+    const uint8_t* drawn = nullptr;
+    int drawnSource = -1;
+    for (int y = first; y < last; ++y) {
+        const int source = picture.sourceRows[static_cast<size_t>(y)];
+        if (source == drawnSource) {
+            std::memcpy(SurfaceRow(surface, place.y + y) + place.x * surface.format->BytesPerPixel,
+                        drawn, rowBytes);
+            continue;
+        }
+        DrawScaledRow(picture, surface, frame.pixels.data() + source * frame.width, y);
+        drawn = SurfaceRow(surface, place.y + y) + place.x * surface.format->BytesPerPixel;
+        drawnSource = source;
+    }
+    picture.bands.push_back({place.x, place.y + first, place.w, last - first});
 }
 
 } // namespace
 
-bool UpdateWindowPicture(WindowPicture& picture, SDL_Renderer* renderer, const uint32_t* pixels,
-                         int width, int height)
+bool DrawWindowPicture(WindowPicture& picture, SDL_Window* window, const host::Presentation& frame,
+                       bool whole)
 {
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    const bool sameSize =
-        picture.texture != nullptr && picture.width == width && picture.height == height;
-    if (sameSize && std::memcmp(picture.pixels.data(), pixels, count * sizeof(uint32_t)) == 0) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) {
         return false;
     }
-    if (!FitTexture(picture, renderer, width, height)) {
+    if (!SameLayout(picture, *surface, frame)) {
+        Layout(picture, *surface, frame);
+        whole = true;
+    }
+    picture.bands.clear();
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_LockSurface(surface);
+    }
+    if (whole) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        DrawBand(picture, *surface, frame, 0, picture.place.h);
+        picture.bands.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
+    } else {
+        // Each run of picture rows whose frame rows changed is drawn as one band.
+        FindChangedRows(picture, frame);
+        int bandStart = -1;
+        for (int y = 0; y <= picture.place.h; ++y) {
+            const bool changed =
+                y < picture.place.h &&
+                picture
+                    .changedRows[static_cast<size_t>(picture.sourceRows[static_cast<size_t>(y)])];
+            if (changed && bandStart < 0) {
+                bandStart = y;
+            } else if (!changed && bandStart >= 0) {
+                DrawBand(picture, *surface, frame, bandStart, y);
+                bandStart = -1;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    if (picture.bands.empty()) {
         return false;
     }
-    picture.pixels.assign(pixels, pixels + count);
-    SDL_UpdateTexture(picture.texture, nullptr, picture.pixels.data(),
-                      width * static_cast<int>(sizeof(uint32_t)));
+    KeepDrawnRows(picture, frame, whole);
     return true;
 }
 
-void DrawWindowPicture(const WindowPicture& picture, SDL_Renderer* renderer)
+void ShowWindowPicture(const WindowPicture& picture, SDL_Window* window)
 {
-    int outputWidth = 0;
-    int outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
-    SDL_RenderClear(renderer);
-    if (picture.texture != nullptr) {
-        const SDL_Rect place = LetterboxRect(outputWidth, outputHeight);
-        SDL_RenderCopy(renderer, picture.texture, nullptr, &place);
-    }
-}
-
-void DestroyWindowPicture(WindowPicture& picture)
-{
-    if (picture.texture != nullptr) {
-        SDL_DestroyTexture(picture.texture);
-    }
-    picture = {};
+    SDL_UpdateWindowSurfaceRects(window, picture.bands.data(),
+                                 static_cast<int>(picture.bands.size()));
 }

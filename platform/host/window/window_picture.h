@@ -1,24 +1,38 @@
-// The virtual PC's display on the window: a texture of the presented frame, stretched
-// sharply onto the 4:3 picture in the middle of the window.
+// The virtual PC's display in the window: the presented frame scaled up sharply (nearest
+// neighbour) into the 4:3 picture in the middle of the window's surface, black around it.
+// Drawn on the processor into the window's own surface, and only where the frame changed:
+// a scroller moving through a band of the screen costs that band, not the whole window.
 #pragma once
-#include <SDL_render.h>
+#include <SDL_rect.h>
+#include <SDL_video.h>
 #include <stdint.h>
 
 #include <vector>
 
+#include "platform/host/presentation.h"
+
 struct WindowPicture {
-    SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels; // the frame in the texture, 0xAARRGGBB
+    // What the window shows now, to find the rows that change.
+    int surfaceWidth = 0, surfaceHeight = 0;
+    host::Presentation shown;
+    // The picture's place in the surface, and for each of its columns and rows the frame's
+    // column and row that it shows.
+    SDL_Rect place = {0, 0, 0, 0};
+    std::vector<int> sourceColumns;
+    std::vector<int> sourceRows;
+    // Working space: which of the frame's rows changed, one scaled row for surfaces of
+    // another pixel format, and the bands of the surface drawn for the frame.
+    std::vector<uint8_t> changedRows;
+    std::vector<uint32_t> scaledRow;
+    std::vector<SDL_Rect> bands;
 };
 
-// Brings the texture to this frame of width x height pixels, 0xAARRGGBB each. False when
-// the frame is the one the texture holds already (nothing to draw again), or when no
-// texture could be made.
-bool UpdateWindowPicture(WindowPicture& picture, SDL_Renderer* renderer, const uint32_t* pixels,
-                         int width, int height);
+// Draws the frame (0xAARRGGBB pixels) into the window's surface: the rows that differ from
+// the frame drawn before, or everything, bars included, when whole is true or the window's
+// size has changed. Answers whether anything was drawn; false also when the window has no
+// surface.
+bool DrawWindowPicture(WindowPicture& picture, SDL_Window* window, const host::Presentation& frame,
+                       bool whole);
 
-// Draws the picture letterboxed into the renderer's whole output, black around it.
-void DrawWindowPicture(const WindowPicture& picture, SDL_Renderer* renderer);
-
-void DestroyWindowPicture(WindowPicture& picture);
+// Shows on screen what the last DrawWindowPicture drew.
+void ShowWindowPicture(const WindowPicture& picture, SDL_Window* window);

@@ -79,26 +79,40 @@ int RedProgram()
     }
 }
 
+// Stays in text mode with the cursor at the top left, waiting for keys.
+int TextProgram()
+{
+    for (;;) {
+        ConsoleReadCode();
+    }
+}
+
 int ReturningProgram()
 {
     BiosSetVideoMode(kVideoMode19);
     return 5;
 }
 
-uint32_t PixelAt(SDL_Renderer* renderer, int x, int y)
+// The colour at a point of the window's surface, as 0xRRGGBB.
+uint32_t PixelAt(SDL_Window* window, int x, int y)
 {
-    const SDL_Rect spot = {x, y, 1, 1};
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
     uint32_t pixel = 0;
-    SDL_RenderReadPixels(renderer, &spot, SDL_PIXELFORMAT_RGB888, &pixel, sizeof pixel);
-    return pixel & 0xFFFFFF;
+    const uint8_t* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+    std::memcpy(&pixel, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+    return static_cast<uint32_t>(r << 16 | g << 8 | b);
 }
 
-uint32_t CentrePixel(SDL_Renderer* renderer)
+uint32_t CentrePixel(SDL_Window* window)
 {
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(renderer, &width, &height);
-    return PixelAt(renderer, width / 2, height / 2);
+    SDL_GetWindowSizeInPixels(window, &width, &height);
+    return PixelAt(window, width / 2, height / 2);
 }
 
 void PushKey(SDL_Scancode scancode, uint16_t modifiers)
@@ -167,12 +181,12 @@ TEST_F(WindowEndToEnd, ShowsTheDisplayTakesKeysAndEndsOnClose)
     int outputWidth = 0;
     int outputHeight = 0;
     uint32_t corner = 0;
-    SetWindowFrameObserver([&](SDL_Renderer* renderer) {
-        const uint32_t centre = CentrePixel(renderer);
+    SetWindowFrameObserver([&](SDL_Window* window) {
+        const uint32_t centre = CentrePixel(window);
         if (step == Step::kWaitingForRed && centre == 0xFF0000) {
-            title = SDL_GetWindowTitle(SDL_RenderGetWindow(renderer));
-            SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-            corner = PixelAt(renderer, 0, 0);
+            title = SDL_GetWindowTitle(window);
+            SDL_GetWindowSizeInPixels(window, &outputWidth, &outputHeight);
+            corner = PixelAt(window, 0, 0);
             PushKey(SDL_SCANCODE_A, KMOD_LSHIFT);
             PushKey(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT); // gives no code
             PushKey(SDL_SCANCODE_DOWN, KMOD_NONE);
@@ -201,8 +215,8 @@ TEST_F(WindowEndToEnd, ShowsTheDisplayTakesKeysAndEndsOnClose)
 TEST_F(WindowEndToEnd, EndsWithStatus130OnSigterm)
 {
     bool raised = false;
-    SetWindowFrameObserver([&](SDL_Renderer* renderer) {
-        if (!raised && CentrePixel(renderer) == 0xFF0000) {
+    SetWindowFrameObserver([&](SDL_Window* window) {
+        if (!raised && CentrePixel(window) == 0xFF0000) {
             raised = true;
             std::raise(SIGTERM);
         }
@@ -214,6 +228,23 @@ TEST_F(WindowEndToEnd, EndsWithStatus130OnSigterm)
     EXPECT_TRUE(raised);
     EXPECT_EQ(status, 130);
     EXPECT_EQ(cleanupsRun, 1);
+}
+
+// The text screen's cursor, an underline in the cell's bottom lines, comes and goes.
+TEST_F(WindowEndToEnd, BlinksTheTextCursor)
+{
+    std::vector<bool> cursorSeen;
+    SetWindowFrameObserver([&](SDL_Window* window) {
+        // Line 15 of the top left cell's 16, in a 960 x 720 window that shows 640 x 400.
+        cursorSeen.push_back(PixelAt(window, 4, 15 * 720 / 400 + 1) != 0);
+        if (cursorSeen.size() == 4) {
+            PushQuit();
+        }
+    });
+    Watchdog watchdog;
+    EXPECT_EQ(RunWindow(WindowOptions{}, TextProgram), 0);
+    EXPECT_FALSE(watchdog.Fired());
+    EXPECT_EQ(cursorSeen, (std::vector<bool>{true, false, true, false}));
 }
 
 TEST_F(WindowEndToEnd, ClosesWhenTheProgramReturns)
@@ -229,9 +260,9 @@ TEST_F(WindowEndToEnd, StartsAtTheAskedScale)
     options.scale = 2;
     int outputWidth = 0;
     int outputHeight = 0;
-    SetWindowFrameObserver([&](SDL_Renderer* renderer) {
+    SetWindowFrameObserver([&](SDL_Window* window) {
         if (outputWidth == 0) {
-            SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+            SDL_GetWindowSizeInPixels(window, &outputWidth, &outputHeight);
             PushQuit();
         }
     });
