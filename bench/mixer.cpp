@@ -1,6 +1,7 @@
 // The mixer and the whole render on a minute of an eight-channel song made here: every
 // channel keeps a looped sample sounding, with new notes, slides, vibrato and arpeggios.
-// BM_RenderOneMinute reports how many times faster than real time the render runs;
+// BM_RenderOneMinute reports seconds of music rendered a second (how many times faster
+// than real time the render runs);
 // BM_MixerOneMinute runs once, for bench/mixer_instructions.sh to count its instructions.
 #include <benchmark/benchmark.h>
 
@@ -107,7 +108,7 @@ void RenderOneMinute(benchmark::State& state)
         KitRendererMix(renderer.get(), frames.data(), kOneMinute);
         benchmark::DoNotOptimize(frames.data());
     }
-    state.counters["realtime_factor"] = benchmark::Counter(
+    state.counters["seconds_of_music"] = benchmark::Counter(
         60.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["voice_frames"] = benchmark::Counter(
         static_cast<double>(kChannels) * kOneMinute * static_cast<double>(state.iterations()),
