@@ -2,10 +2,6 @@
 
 #include "platform/host/machine_state.h"
 
-namespace host {
-void DelayRealTime(Machine& machine, uint16_t ms);
-}
-
 void DelayMilliseconds(uint16_t ms)
 {
     host::CheckExitRequest();

@@ -2,17 +2,11 @@
 
 #include "platform/host/machine_state.h"
 
-namespace host {
-void RunAsInterruptRoutine(InterruptRoutine routine);
-
-// The main flow's CLI undone, for an end that leaves the program mid-way.
-void ReleaseInterruptFlag()
+void host::ReleaseInterruptFlag()
 {
-    Machine& machine = TheMachine();
-    if (machine.interruptsDisabled)
+    if (TheMachine().interruptsDisabled)
         EnableInterrupts();
 }
-}  // namespace host
 
 InterruptRoutine GetInterruptVector(uint8_t vector)
 {

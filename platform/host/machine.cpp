@@ -34,10 +34,6 @@ static void BiosTimerRoutine()
     PortOut(0x20, 0x20);
 }
 
-void StopTimerThread(Machine& machine);
-void StartTimerThread(Machine& machine);
-void ResetExitState();
-
 void ResetMachine(const MachineConfig& config)
 {
     std::unique_ptr<Machine>& slot = MachineSlot();

@@ -116,4 +116,20 @@ void CheckExitRequest();
 // Notes a port access in the log; `lock` must be held.
 void LogPort(Machine& machine, uint16_t port, uint8_t value, bool write);
 
+// Runs a routine as the processor runs an interrupt routine: Disable/EnableInterrupts do
+// nothing inside it, and the main flow's scheduled actions wait.
+void RunAsInterruptRoutine(InterruptRoutine routine);
+
+// Real time: the timer interrupt's thread, started and stopped with the machine.
+void StartTimerThread(Machine& machine);
+void StopTimerThread(Machine& machine);
+void DelayRealTime(Machine& machine, uint16_t ms);
+void WaitRealTimeForKey(Machine& machine);
+
+// Undoes the main flow's DisableInterrupts, for an end that leaves the program mid-way.
+void ReleaseInterruptFlag();
+
+// No cleanups, no exit request, no exit handler: the state of a process just started.
+void ResetExitState();
+
 }  // namespace host

@@ -89,8 +89,6 @@ void ExitOnSignals()
     std::signal(SIGTERM, OnSignal);
 }
 
-void ReleaseInterruptFlag();
-
 void CheckExitRequest()
 {
     if (!ExitRequested() || exiting || InInterruptRoutine())

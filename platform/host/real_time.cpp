@@ -6,8 +6,6 @@
 
 namespace host {
 
-void RunAsInterruptRoutine(InterruptRoutine routine);
-
 static std::chrono::steady_clock::time_point RealTimeAt(const Machine& machine,
                                                         uint64_t nanoseconds)
 {

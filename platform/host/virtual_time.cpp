@@ -107,8 +107,6 @@ static void ReportStall()
     std::_Exit(3);
 }
 
-void WaitRealTimeForKey(Machine& machine);
-
 void WaitForKeyStep()
 {
     Machine& machine = TheMachine();

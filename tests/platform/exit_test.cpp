@@ -1,4 +1,5 @@
 // An end from outside: the cleanups, latest first, then the process ends with the status.
+#include <csignal>
 #include <cstdio>
 
 #include "platform/console.h"
@@ -45,6 +46,17 @@ TEST_F(ExitTest, RequestFromOutsideEndsAKeyWait)
         ConsoleReadCode();
     };
     EXPECT_EXIT(program(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ExitTest, InterruptSignalEndsWithStatus130)
+{
+    auto program = [] {
+        host::ExitOnSignals();
+        AddExitCleanup(First);
+        std::raise(SIGINT);
+        DelayMilliseconds(1);
+    };
+    EXPECT_EXIT(program(), ::testing::ExitedWithCode(130), "^first;$");
 }
 
 TEST_F(ExitTest, CleanupListHasRoomForEight)

@@ -99,6 +99,28 @@ TEST_F(TimerInterruptTest, DisabledInterruptsHoldOneTickUntilEnabled)
     EXPECT_EQ(tickTimes.size(), 21u);
 }
 
+TEST_F(TimerInterruptTest, MaskedIrqZeroWaitsForTheMaskToClear)
+{
+    ProgramTimer(1193);
+    PortOut(0x21, 0x01);
+    DelayMilliseconds(10);
+    EXPECT_TRUE(tickTimes.empty());
+    EXPECT_EQ(PortIn(0x21), 0x01);
+    PortOut(0x21, 0x00);
+    EXPECT_EQ(tickTimes.size(), 1u);
+}
+
+TEST_F(TimerInterruptTest, LatchedCountReadsBackLowThenHigh)
+{
+    ProgramTimer(0x4295);
+    DelayMilliseconds(1);  // 1193 input clock periods of the 17045
+    PortOut(0x43, 0x00);   // latch channel 0
+    DelayMilliseconds(1);  // the latched value stays as it was
+    const uint8_t low = PortIn(0x40);
+    const uint8_t high = PortIn(0x40);
+    EXPECT_EQ(low | high << 8, 17045 - 1193);
+}
+
 void ChainingRoutine()
 {
     tickTimes.push_back(host::NowNanoseconds());
