@@ -235,7 +235,7 @@ void PullSound(int16_t* frames, uint32_t frameCount)
 {
     Machine& machine = TheMachine();
     std::lock_guard guard(machine.lock);
-    SoundCardPull(machine.sound, frames, frameCount);
+    SoundCardPull(machine.sound, frames, frameCount, MachineNow(machine));
 }
 
 double TimerRate()

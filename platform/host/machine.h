@@ -108,8 +108,10 @@ LocalTime RealTimeClockTime();
 // first start (22050 when it never started). Virtual time only.
 const std::vector<int16_t>& PlayedSound();
 uint32_t PlayedSoundRate();
-// Real time: the audio device takes the next frameCount frames (interleaved left, right),
-// which moves the card's play position on; silence while the card is stopped.
+// Real time: the audio device takes the next frameCount frames (interleaved left, right) of
+// what the card has played. They reach it through a short queue (23 ms at 22050), so that
+// the device's own rhythm never moves the card's play position; silence while the card is
+// stopped or the queue is filling.
 void PullSound(int16_t* frames, uint32_t frameCount);
 
 // --- the program's end ----------------------------------------------------------------------

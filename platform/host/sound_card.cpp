@@ -1,5 +1,6 @@
 #include "platform/host/sound_card.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace host {
@@ -43,7 +44,11 @@ static void PlayTo(SoundCard& card, uint64_t position)
         FrameAt(card, card.played, frame);
         if (card.capturing)
             card.capture.insert(card.capture.end(), frame, frame + 2);
+        else
+            card.speaker.insert(card.speaker.end(), frame, frame + 2);
     }
+    if (card.speaker.size() > kSpeakerMostFrames * 2)
+        card.speaker.erase(card.speaker.begin(), card.speaker.end() - kSpeakerLeadFrames * 2);
 }
 
 void SoundCardStart(SoundCard& card, uint32_t rate, uint64_t nowNanoseconds)
@@ -71,8 +76,7 @@ void SoundCardWrite(SoundCard& card, const int16_t* frames, uint32_t frameCount,
     if (!card.running)
         return;
     // The frames due by now are played before the ring slots they occupy are reused.
-    if (card.capturing)
-        SoundCardCatchUp(card, nowNanoseconds);
+    SoundCardCatchUp(card, nowNanoseconds);
     for (uint32_t i = 0; i < frameCount; ++i, ++card.written) {
         int16_t* slot = card.ring + (card.written % kSoundOutputRingFrames) * 2;
         slot[0] = frames[i * 2];
@@ -87,20 +91,29 @@ uint64_t SoundCardPlayedBy(const SoundCard& card, uint64_t nowNanoseconds)
 
 void SoundCardCatchUp(SoundCard& card, uint64_t nowNanoseconds)
 {
-    if (card.running && card.capturing)
+    if (card.running)
         PlayTo(card, SoundCardPlayedBy(card, nowNanoseconds));
     else
         PadCaptureTo(card, FramesIn(nowNanoseconds, CaptureRate(card)));
 }
 
-void SoundCardPull(SoundCard& card, int16_t* frames, uint32_t frameCount)
+void SoundCardPull(SoundCard& card, int16_t* frames, uint32_t frameCount, uint64_t nowNanoseconds)
 {
-    if (!card.running) {
-        std::memset(frames, 0, frameCount * 2 * sizeof *frames);
-        return;
+    SoundCardCatchUp(card, nowNanoseconds);
+    const size_t wanted = static_cast<size_t>(frameCount) * 2;
+    if (!card.speakerPrimed && card.speaker.size() >= wanted + kSpeakerLeadFrames * 2)
+        card.speakerPrimed = true;
+    size_t taken = 0;
+    if (card.speakerPrimed) {
+        taken = std::min(wanted, card.speaker.size());
+        std::copy_n(card.speaker.begin(), taken, frames);
+        card.speaker.erase(card.speaker.begin(), card.speaker.begin() + taken);
     }
-    for (uint32_t i = 0; i < frameCount; ++i, ++card.played)
-        FrameAt(card, card.played, frames + i * 2);
+    // Short of sound: silence, and the lead is gathered again before the next.
+    if (taken < wanted) {
+        std::fill(frames + taken, frames + wanted, 0);
+        card.speakerPrimed = false;
+    }
 }
 
 }  // namespace host

@@ -32,8 +32,6 @@ uint32_t SoundOutputPlayedFrames()
     const host::SoundCard& card = machine.sound;
     if (!card.running)
         return 0;
-    if (machine.config.time == host::TimeKind::kReal)
-        return static_cast<uint32_t>(card.played);
     return static_cast<uint32_t>(host::SoundCardPlayedBy(card, host::MachineNow(machine)));
 }
 

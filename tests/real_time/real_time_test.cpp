@@ -3,12 +3,14 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/delay.h"
 #include "platform/interrupts.h"
 #include "platform/ports.h"
 #include "platform/process.h"
+#include "platform/sound_output.h"
 #include "tests/platform/machine_fixture.h"
 
 namespace {
@@ -79,6 +81,31 @@ TEST_F(RealTimeTest, NoRoutineRunsWhileInterruptsAreDisabled)
     // The one request that waited, then the ticks of the 5 ms; never the 50 missed ones.
     EXPECT_GE(ticks.load(), before + 1);
     EXPECT_LE(ticks.load(), before + 10);
+}
+
+TEST_F(RealTimeTest, AudioDeviceGetsWhatTheCardPlayedInOrder)
+{
+    ASSERT_TRUE(SoundOutputStart(0x220, 7, 1, 22050));
+    std::vector<int16_t> ramp(2 * 4096);
+    for (int i = 0; i < 4096; ++i) {
+        ramp[i * 2] = static_cast<int16_t>(i);
+        ramp[i * 2 + 1] = static_cast<int16_t>(-i);
+    }
+    SoundOutputWrite(ramp.data(), 4096);
+    int16_t pulled[2 * 512];
+    host::PullSound(pulled, 512);  // the queue is still filling: silence
+    EXPECT_EQ(pulled[2 * 100], 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The card's position follows the clock, not the device's pulls.
+    EXPECT_NEAR(SoundOutputPlayedFrames(), 2205.0, 150.0);
+    for (int chunk = 0; chunk < 3; ++chunk) {
+        host::PullSound(pulled, 512);
+        for (int i = 0; i < 512; ++i) {
+            ASSERT_EQ(pulled[i * 2], chunk * 512 + i) << "chunk " << chunk;
+            ASSERT_EQ(pulled[i * 2 + 1], -(chunk * 512 + i)) << "chunk " << chunk;
+        }
+    }
+    SoundOutputStop();
 }
 
 int ReturningProgram()
