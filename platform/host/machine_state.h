@@ -66,7 +66,7 @@ struct Machine {
 
     // The processor's interrupt flag, as the main flow set it.
     bool interruptsDisabled = false;
-    std::mutex interruptLock;
+    std::timed_mutex interruptLock;
     std::condition_variable timerWake;  // real time: the timer was reprogrammed or acknowledged
     std::condition_variable keyWake;    // real time: a key arrived or an exit was requested
     std::thread timerThread;

@@ -12,11 +12,21 @@ static std::chrono::steady_clock::time_point RealTimeAt(const Machine& machine,
     return machine.realStart + std::chrono::nanoseconds(nanoseconds);
 }
 
+static bool Stopping(Machine& machine)
+{
+    std::lock_guard guard(machine.lock);
+    return machine.stopTimerThread;
+}
+
 // Takes the interrupt flag's lock, which the main flow holds while interrupts are
-// disabled, so that a routine never runs between a CLI and its STI.
+// disabled, so that a routine never runs between a CLI and its STI. A program that ended
+// with interrupts disabled keeps it for good; the machine can still be stopped then.
 static void DeliverTick(Machine& machine)
 {
-    std::lock_guard flag(machine.interruptLock);
+    std::unique_lock flag(machine.interruptLock, std::defer_lock);
+    while (!flag.try_lock_for(std::chrono::milliseconds(10)))
+        if (Stopping(machine))
+            return;
     InterruptRoutine routine = nullptr;
     {
         std::lock_guard guard(machine.lock);

@@ -37,6 +37,13 @@ TEST_F(ConsoleTest, BufferTakesALongLineAndRefusesWhatDoesNotFit)
         ++stored;
     EXPECT_GE(stored, 256);
     EXPECT_FALSE(host::PushKey(256 + 80));
+    for (int i = 0; i < stored - 1; ++i)
+        ASSERT_EQ(ConsoleReadCode(), 'x');
+    // Round the ring's end: an extended key split across it still comes out whole.
+    EXPECT_TRUE(host::PushKey(256 + 80));
+    EXPECT_EQ(ConsoleReadCode(), 'x');
+    EXPECT_EQ(ConsoleReadCode(), 0);
+    EXPECT_EQ(ConsoleReadCode(), 80);
     EXPECT_FALSE(host::PushKey(0));    // no key has the value 0
     EXPECT_FALSE(host::PushKey(512));  // nor a value past the scan codes
 }

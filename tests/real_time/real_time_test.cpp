@@ -140,4 +140,19 @@ TEST_F(RealTimeTest, ExitRequestEndsAProgramWaitingForAKey)
     EXPECT_TRUE(cleanedUp);
 }
 
+int ProgramEndingWithInterruptsDisabled()
+{
+    ProgramTimer(1193);
+    DisableInterrupts();
+    return 3;
+}
+
+TEST_F(RealTimeTest, MachineStopsAfterAProgramEndedWithInterruptsDisabled)
+{
+    host::StartProgram(ProgramEndingWithInterruptsDisabled);
+    EXPECT_EQ(host::WaitForProgramEnd(std::chrono::seconds(5)), 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a tick waits for the flag
+    host::ResetMachine(Config());  // returns: the timer thread gives up its wait
+}
+
 }  // namespace
