@@ -23,18 +23,16 @@ static void UpdateGains(const KitMixer* mixer, KitVoice* voice)
 {
     const uint32_t base =
         static_cast<uint32_t>(voice->volume) * mixer->musicVolume * mixer->amplification;
-    const int32_t full = static_cast<int32_t>(base * kKitFullVolume >> kGainBits);
-    if (voice->pan >= kKitSurroundPan) {
-        voice->leftGain = full;
-        voice->rightGain = -full;
-    } else if (voice->pan < kCentrePan) {
-        voice->leftGain = full;
-        voice->rightGain = static_cast<int32_t>(base * voice->pan >> kGainBits);
-    } else {
-        voice->leftGain = static_cast<int32_t>(base * (kRightPan - voice->pan) >> kGainBits);
-        voice->rightGain = full;
-    }
-    voice->gains = voice->leftGain * 4294967296LL + voice->rightGain;
+    const int64_t full = base * kKitFullVolume >> kGainBits;
+    int64_t left = full;
+    int64_t right = full;
+    if (voice->pan >= kKitSurroundPan)
+        right = -full;
+    else if (voice->pan < kCentrePan)
+        right = base * voice->pan >> kGainBits;
+    else
+        left = base * (kRightPan - voice->pan) >> kGainBits;
+    voice->gains = left * 4294967296LL + right;
 }
 
 void KitMixerInit(KitMixer* mixer, uint16_t rate)

@@ -21,10 +21,9 @@ struct KitVoice {
     uint32_t step;       // samples a frame, kKitPositionBits of fraction
     uint8_t volume;      // 0 to 64
     uint8_t pan;         // 0x00 left, 0x40 centre, 0x80 right, above surround
-    int32_t leftGain;    // volume x music volume x side x amplification, 0 to 4064;
-                         // negative when phase-inverted
-    int32_t rightGain;
-    int64_t gains; // both at once: leftGain x 2^32 + rightGain
+    // Each side's gain, volume x music volume x side x amplification / 2^16 (at most 4064,
+    // negative on the phase-inverted side), both in one: the left's 2^32 times, plus the right's.
+    int64_t gains;
 };
 
 struct KitMixer {
@@ -34,8 +33,7 @@ struct KitMixer {
     uint16_t amplification; // a full-volume voice peaks at amplification / 256 of full output
     uint8_t musicVolume;    // 0 to 255
     KitVoice voices[kKitMaxVoices];
-    int64_t mix[kKitMixChunkFrames];       // a frame's two sums in one, as the gains
-    int32_t sides[2 * kKitMixChunkFrames]; // the same sums apart, left then right
+    int64_t mix[kKitMixChunkFrames]; // a frame's two sums in one, as the gains
 };
 
 // Prepares a silent mixer of 16 voices at this rate (at least 1000 frames a second),
