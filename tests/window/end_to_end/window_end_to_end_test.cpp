@@ -15,6 +15,7 @@
 #include "platform/host/window/window_frontend.h"
 #include "platform/ports.h"
 #include "platform/process.h"
+#include "platform/sound_output.h"
 #include "platform/video.h"
 
 namespace {
@@ -87,6 +88,16 @@ int TextProgram()
     }
 }
 
+// Answers whether the sound card answered at the BLASTER's usual port.
+int SoundCardProgram()
+{
+    const bool answered = SoundOutputStart(0x220, 7, 1, 22050);
+    if (answered) {
+        SoundOutputStop();
+    }
+    return answered ? 1 : 0;
+}
+
 int ReturningProgram()
 {
     BiosSetVideoMode(kVideoMode19);
@@ -122,6 +133,16 @@ void PushKey(SDL_Scancode scancode, uint16_t modifiers)
     event.key.state = SDL_PRESSED;
     event.key.keysym.scancode = scancode;
     event.key.keysym.mod = modifiers;
+    SDL_PushEvent(&event);
+}
+
+void PushAltEnter()
+{
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    event.key.keysym.mod = KMOD_LALT;
     SDL_PushEvent(&event);
 }
 
@@ -245,6 +266,68 @@ TEST_F(WindowEndToEnd, BlinksTheTextCursor)
     EXPECT_EQ(RunWindow(WindowOptions{}, TextProgram), 0);
     EXPECT_FALSE(watchdog.Fired());
     EXPECT_EQ(cursorSeen, (std::vector<bool>{true, false, true, false}));
+}
+
+// A resized window keeps the 4:3 picture at a whole multiple, centred between black bars.
+TEST_F(WindowEndToEnd, LetterboxesAResizedWindow)
+{
+    bool resized = false;
+    uint32_t leftBar = 0;
+    uint32_t centre = 0;
+    SetWindowFrameObserver([&](SDL_Window* window) {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSizeInPixels(window, &width, &height);
+        if (!resized && CentrePixel(window) == 0xFF0000) {
+            SDL_SetWindowSize(window, 1100, 720);
+            resized = true;
+        } else if (resized && width == 1100) {
+            leftBar = PixelAt(window, 60, height / 2);
+            centre = PixelAt(window, 75, height / 2);
+            PushQuit();
+        }
+    });
+    Watchdog watchdog;
+    EXPECT_EQ(RunWindow(WindowOptions{}, RedProgram), 0);
+    EXPECT_FALSE(watchdog.Fired());
+    // 960 x 720 in the middle of 1100 x 720: bars of 70 pixels at each side.
+    EXPECT_EQ(leftBar, 0u);
+    EXPECT_EQ(centre, 0xFF0000u);
+}
+
+// Alt+Enter switches to full screen and back; the program never sees it as a key.
+TEST_F(WindowEndToEnd, AltEnterTogglesFullScreen)
+{
+    std::vector<bool> fullScreen;
+    SetWindowFrameObserver([&](SDL_Window* window) {
+        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (!fullScreen.empty() && fullScreen.back() == full) {
+            return;
+        }
+        fullScreen.push_back(full);
+        if (fullScreen.size() < 3) {
+            PushAltEnter();
+        } else {
+            PushQuit();
+        }
+    });
+    Watchdog watchdog;
+    EXPECT_EQ(RunWindow(WindowOptions{}, KeyProgram), 0);
+    EXPECT_FALSE(watchdog.Fired());
+    EXPECT_EQ(fullScreen, (std::vector<bool>{false, true, false}));
+    std::lock_guard<std::mutex> hold(keysLock);
+    EXPECT_TRUE(keysRead.empty());
+}
+
+// Without an audio device the machine has no card, and the window runs all the same.
+TEST_F(WindowEndToEnd, WithoutAnAudioDeviceTheCardDoesNotAnswer)
+{
+    Watchdog watchdog;
+    EXPECT_EQ(RunWindow(WindowOptions{}, SoundCardProgram), 1);
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_EQ(RunWindow(WindowOptions{}, SoundCardProgram), 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_FALSE(watchdog.Fired());
 }
 
 TEST_F(WindowEndToEnd, ClosesWhenTheProgramReturns)
