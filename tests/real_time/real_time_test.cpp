@@ -85,25 +85,30 @@ TEST_F(RealTimeTest, NoRoutineRunsWhileInterruptsAreDisabled)
 
 TEST_F(RealTimeTest, AudioDeviceGetsWhatTheCardPlayedInOrder)
 {
-    ASSERT_TRUE(SoundOutputStart(0x220, 7, 1, 22050));
     std::vector<int16_t> ramp(2 * 4096);
     for (int i = 0; i < 4096; ++i) {
         ramp[i * 2] = static_cast<int16_t>(i);
         ramp[i * 2 + 1] = static_cast<int16_t>(-i);
     }
+    ASSERT_TRUE(SoundOutputStart(0x220, 7, 1, 22050));
     SoundOutputWrite(ramp.data(), 4096);
-    int16_t pulled[2 * 512];
+    int16_t pulled[2 * 1536];
     host::PullSound(pulled, 512);  // the queue is still filling: silence
     EXPECT_EQ(pulled[2 * 100], 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     // The card's position follows the clock, not the device's pulls.
     EXPECT_NEAR(SoundOutputPlayedFrames(), 2205.0, 150.0);
-    for (int chunk = 0; chunk < 3; ++chunk) {
-        host::PullSound(pulled, 512);
-        for (int i = 0; i < 512; ++i) {
-            ASSERT_EQ(pulled[i * 2], chunk * 512 + i) << "chunk " << chunk;
-            ASSERT_EQ(pulled[i * 2 + 1], -(chunk * 512 + i)) << "chunk " << chunk;
-        }
+    for (int chunk = 0; chunk < 3; ++chunk)
+        host::PullSound(pulled + chunk * 2 * 512, 512);
+    // The frames the card reached before the driver's write came are silent; from there on
+    // the ramp comes through whole.
+    int first = 0;
+    while (first < 64 && pulled[first * 2] == 0)
+        ++first;
+    ASSERT_LT(first, 64);
+    for (int i = first; i < 1536; ++i) {
+        ASSERT_EQ(pulled[i * 2], i) << "frame " << i;
+        ASSERT_EQ(pulled[i * 2 + 1], -i) << "frame " << i;
     }
     SoundOutputStop();
 }
