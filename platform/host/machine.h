@@ -37,8 +37,8 @@ LocalTime HostLocalTime();
 // --- time -------------------------------------------------------------------------------
 // Nanoseconds since the reset, on the machine's own clock.
 uint64_t NowNanoseconds();
-// Runs action in the main flow when the machine's time reaches atNanoseconds (inside a
-// delay or a key wait, between two timer ticks that are due in order). Virtual time: an
+// Virtual time: runs action in the main flow when the machine's time reaches atNanoseconds
+// (inside a delay or a key wait, between two timer ticks that are due in order). An
 // action due at the same moment as a tick runs after the tick; actions due together run in
 // the order they were scheduled; one scheduled in the past runs at the next chance.
 void ScheduleAt(uint64_t atNanoseconds, std::function<void()> action);

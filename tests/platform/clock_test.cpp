@@ -46,6 +46,10 @@ TEST_F(ClockTest, RunsOnWithTheMachineAcrossMidnightAndTheLeapDay)
     EXPECT_EQ(ReadClock(0x04), 0x00);
     EXPECT_EQ(ReadClock(0x07), 0x01);
     EXPECT_EQ(ReadClock(0x08), 0x03);
+    const host::LocalTime now = host::RealTimeClockTime();
+    EXPECT_EQ(now.year, 2024);
+    EXPECT_EQ(now.month, 3);
+    EXPECT_EQ(now.day, 1);
 }
 
 TEST_F(ClockTest, DosTimeComesFromTheTickCount)
