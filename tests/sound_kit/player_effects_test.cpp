@@ -301,4 +301,77 @@ INSTANTIATE_TEST_SUITE_P(Table, PlayerEffects, testing::ValuesIn(kCases),
                              return std::string(param.param.name);
                          });
 
+// When the sound restarts: after each tick, the byte the voice starts from, or -1 when it
+// plays on.
+struct RestartCase {
+    const char* name;
+    std::vector<RowEvents> rows;
+    int firstTick;
+    std::vector<int> starts;
+};
+
+const RestartCase kRestartCases[] = {
+    {"NoteStartsOnTheFirstTick", {{0, {Note(49)}}}, 0, {0, -1, -1, -1, -1, -1}},
+    {"SampleOffset", {{0, {Note(49, 0x9, 0x02)}}}, 0, {512, -1, -1, -1, -1, -1}},
+    {"SampleOffsetWithoutNoteDoesNothing",
+     {{0, {Note(49)}}, {1, {Command(0x9, 0x02)}}},
+     6,
+     {-1, -1, -1, -1, -1, -1}},
+    {"RetriggerOnTick3", {{0, {Note(49, 0xE, 0x93)}}}, 0, {0, -1, -1, 0, -1, -1}},
+    {"RetriggerWithoutNoteRestartsTheCurrentSound",
+     {{0, {Note(49)}}, {1, {Command(0xE, 0x92)}}},
+     6,
+     {0, -1, 0, -1, -1, -1}},
+    {"NoteDelayStartsOnItsTick", {{0, {Note(49, 0xE, 0xD2)}}}, 0, {-1, -1, 0, -1, -1, -1}},
+    {"TonePortamentoNoteDoesNotRestart",
+     {{0, {Note(49)}}, {1, {Note(37, 0x3, 0x10)}}},
+     6,
+     {-1, -1, -1, -1, -1, -1}},
+    {"InstrumentAloneDoesNotRestart",
+     {{0, {Note(49)}}, {1, {Event{0, 0, 2}}}},
+     6,
+     {-1, -1, -1, -1, -1, -1}},
+};
+
+class PlayerRestarts : public testing::TestWithParam<RestartCase> {};
+
+TEST_P(PlayerRestarts, SoundStartsOnTheTicksItShould)
+{
+    const RestartCase& c = GetParam();
+    fixture::SongBuilder builder;
+    builder.AddInstrument(1, std::vector<int8_t>(2000, 10), 64, 8363, true, 0, 2000)
+        .AddInstrument(2, std::vector<int8_t>(2000, 10), 20, 8363, true, 0, 2000)
+        .Orders({0})
+        .AddPattern(0, c.rows);
+    KitPlayer player;
+    KitPlayerStart(&player, builder.Get());
+    KitMixer mixer;
+    KitMixerInit(&mixer, 22050);
+    std::vector<int16_t> frames(2 * 441);
+    for (int i = 0; i < c.firstTick; ++i) {
+        KitPlayerTick(&player, &mixer, 22050);
+        KitMixerMix(&mixer, frames.data(), 441);
+    }
+    // Before each tick the voice is moved to a byte no restart starts from; a restart puts it
+    // where the sound starts.
+    const uint32_t kNowhere = 1999;
+    std::vector<int> starts, voiceStarts;
+    for (size_t i = 0; i < c.starts.size(); ++i) {
+        mixer.voices[0].index = kNowhere;
+        KitPlayerTick(&player, &mixer, 22050);
+        const KitChannel& channel = player.channels[0];
+        starts.push_back(channel.restart ? static_cast<int>(channel.startOffset) : -1);
+        const uint32_t index = mixer.voices[0].index;
+        voiceStarts.push_back(index != kNowhere ? static_cast<int>(index) : -1);
+        KitMixerMix(&mixer, frames.data(), 441);
+    }
+    EXPECT_EQ(starts, c.starts);
+    EXPECT_EQ(voiceStarts, c.starts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlayerRestarts, testing::ValuesIn(kRestartCases),
+                         [](const testing::TestParamInfo<RestartCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
 } // namespace
