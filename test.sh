@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the Release build, then the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the real-time run under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh
@@ -15,3 +15,9 @@ for variant in release asan; do
     echo "=== $variant tests"
     ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 600
 done
+# The real-time run (program thread, timer thread, audio and presentation) under
+# ThreadSanitizer, which stops it at the first data race.
+echo "=== tsan build and the real-time run"
+cmake -S . -B build-test-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_TSAN=ON >/dev/null
+cmake --build build-test-tsan -j"$jobs" --target test_tsan
+ctest --test-dir build-test-tsan --output-on-failure -R '^RealTimeRunTest[.]' --timeout 600

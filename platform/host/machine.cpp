@@ -231,6 +231,20 @@ uint32_t PlayedSoundRate()
     return machine.sound.captureRate != 0 ? machine.sound.captureRate : kCaptureDefaultRate;
 }
 
+void DropPlayedSound()
+{
+    Machine& machine = TheMachine();
+    std::lock_guard guard(machine.lock);
+    SoundCardDropCapture(machine.sound, MachineNow(machine));
+}
+
+uint64_t PlayedSoundStart()
+{
+    Machine& machine = TheMachine();
+    std::lock_guard guard(machine.lock);
+    return machine.sound.captureStart;
+}
+
 void PullSound(int16_t* frames, uint32_t frameCount)
 {
     Machine& machine = TheMachine();

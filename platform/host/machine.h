@@ -108,6 +108,10 @@ LocalTime RealTimeClockTime();
 // first start (22050 when it never started). Virtual time only.
 const std::vector<int16_t>& PlayedSound();
 uint32_t PlayedSoundRate();
+// Forgets the sound played so far but counts it, so that a run of hours keeps only what
+// came since: PlayedSound then begins at frame PlayedSoundStart() of the run.
+void DropPlayedSound();
+uint64_t PlayedSoundStart();
 // Real time: the audio device takes the next frameCount frames (interleaved left, right) of
 // what the card has played. They reach it through a short queue (23 ms at 22050), so that
 // the device's own rhythm never moves the card's play position; silence while the card is

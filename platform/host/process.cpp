@@ -29,12 +29,12 @@ std::mutex programMutex;
 std::condition_variable programEnded;
 std::optional<int> programStatus;
 
+// Notifies with the lock held: the waiter cannot return, and the process cannot end and
+// destroy the condition, while the detached program thread is still inside the notify.
 void FinishProgram(int status)
 {
-    {
-        std::lock_guard guard(programMutex);
-        programStatus = status;
-    }
+    std::lock_guard guard(programMutex);
+    programStatus = status;
     programEnded.notify_all();
 }
 

@@ -28,8 +28,8 @@ static void FrameAt(const SoundCard& card, uint64_t position, int16_t* frame)
 
 static void PadCaptureTo(SoundCard& card, uint64_t frames)
 {
-    if (card.capturing && card.capture.size() < frames * 2)
-        card.capture.resize(frames * 2, 0);
+    if (card.capturing && card.captureStart + card.capture.size() / 2 < frames)
+        card.capture.resize((frames - card.captureStart) * 2, 0);
 }
 
 static uint32_t CaptureRate(const SoundCard& card)
@@ -95,6 +95,13 @@ void SoundCardCatchUp(SoundCard& card, uint64_t nowNanoseconds)
         PlayTo(card, SoundCardPlayedBy(card, nowNanoseconds));
     else
         PadCaptureTo(card, FramesIn(nowNanoseconds, CaptureRate(card)));
+}
+
+void SoundCardDropCapture(SoundCard& card, uint64_t nowNanoseconds)
+{
+    SoundCardCatchUp(card, nowNanoseconds);
+    card.captureStart += card.capture.size() / 2;
+    card.capture.clear();
 }
 
 void SoundCardPull(SoundCard& card, int16_t* frames, uint32_t frameCount, uint64_t nowNanoseconds)

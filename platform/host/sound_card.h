@@ -30,7 +30,8 @@ struct SoundCard {
     int16_t ring[kSoundOutputRingFrames * 2] = {};
     bool capturing = true;         // virtual time: keep what is played
     uint32_t captureRate = 0;      // the first start's rate; 0 until the card starts
-    std::vector<int16_t> capture;  // everything played since the reset, interleaved
+    std::vector<int16_t> capture;  // what was played since the reset, interleaved
+    uint64_t captureStart = 0;     // frames dropped from the capture's front
     std::deque<int16_t> speaker;   // real time: played, not yet taken by the device
     bool speakerPrimed = false;    // the lead is in hand
 };
@@ -44,6 +45,8 @@ uint64_t SoundCardPlayedBy(const SoundCard& card, uint64_t nowNanoseconds);
 // Plays up to now, into the capture (with silence while the card is stopped) or the
 // speaker queue.
 void SoundCardCatchUp(SoundCard& card, uint64_t nowNanoseconds);
+// Virtual time: plays up to now, then forgets the capture but counts it.
+void SoundCardDropCapture(SoundCard& card, uint64_t nowNanoseconds);
 // Real time: the next frameCount frames for the audio device; silence while the card is
 // stopped or the lead is not yet in hand.
 void SoundCardPull(SoundCard& card, int16_t* frames, uint32_t frameCount, uint64_t nowNanoseconds);
