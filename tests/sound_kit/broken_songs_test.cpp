@@ -205,10 +205,7 @@ TEST_P(BrokenSongs, PlayWithoutHarm)
     EXPECT_EQ(Loudest(builder.Get(), &renderer) > 0, GetParam().sounds);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BrokenSongs, testing::ValuesIn(kBrokenCases),
-                         [](const testing::TestParamInfo<BrokenCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, BrokenSongs, testing::ValuesIn(kBrokenCases), fixture::CaseName());
 
 // Random headers and pattern bytes, from a fixed seed: whatever they say, the song plays.
 TEST(BrokenSongs, RandomPatternsPlayWithoutHarm)

@@ -21,6 +21,19 @@ namespace {
 
 const SoundCardSettings kBlasterPro = {kCardSoundBlasterPro, 0, 0x220, 5, 1, 22050};
 
+// Two channels on a looped ramp, so that any frame out of place shows.
+fixture::SongBuilder RampSong()
+{
+    fixture::SongBuilder builder;
+    std::vector<int8_t> ramp(200);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<int8_t>(i - 100);
+    builder.AddInstrument(1, ramp, 64, 8363, true, 0, 200).Orders({0});
+    builder.AddPattern(0, {{0, {Event{0, 49, 1}}}, {3, {Event{1, 37, 1, 40, 0x4, 0x46}}}});
+    builder.Header().channelCount = 2;
+    return builder;
+}
+
 class KitOperations : public testing::Test {
   protected:
     void SetUp() override { Reset(true); }
@@ -39,19 +52,18 @@ class KitOperations : public testing::Test {
         config.soundCard = soundCard;
         host::ResetMachine(config);
     }
-};
 
-// Two channels on a looped ramp, so that any frame out of place shows.
-fixture::SongBuilder& RampSong(fixture::SongBuilder& builder)
-{
-    std::vector<int8_t> ramp(200);
-    for (size_t i = 0; i < ramp.size(); ++i)
-        ramp[i] = static_cast<int8_t>(i - 100);
-    builder.AddInstrument(1, ramp, 64, 8363, true, 0, 200).Orders({0});
-    builder.AddPattern(0, {{0, {Event{0, 49, 1}}}, {3, {Event{1, 37, 1, 40, 0x4, 0x46}}}});
-    builder.Header().channelCount = 2;
-    return builder;
-}
+    // Starts the card and plays the ramp song on two voices.
+    bool PlayRamp()
+    {
+        if (KitStartDevice(&kBlasterPro) != 0)
+            return false;
+        KitSetupVoices(2, 64);
+        return KitPlaySong(ramp.Get()) == 0;
+    }
+
+    fixture::SongBuilder ramp = RampSong();
+};
 
 std::vector<int16_t> Reference(const Song* song, uint32_t frameCount)
 {
@@ -66,15 +78,13 @@ std::vector<int16_t> Reference(const Song* song, uint32_t frameCount)
 
 TEST_F(KitOperations, BeforeTheDeviceStartsEveryOperationFailsOrDoesNothing)
 {
-    fixture::SongBuilder builder;
-    RampSong(builder);
-    Instrument* instrument = builder.Get()->instruments[0];
+    Instrument* instrument = ramp.Get()->instruments[0];
     std::vector<int8_t> before(instrument->data, instrument->data + 200);
     instrument->header.flags = kInstrumentDelta;
     EXPECT_EQ(KitUploadSample(instrument), -1);
     EXPECT_EQ(std::vector<int8_t>(instrument->data, instrument->data + 200), before);
     EXPECT_EQ(KitSampleMemoryKind(), 0);
-    EXPECT_EQ(KitPlaySong(builder.Get()), -1);
+    EXPECT_EQ(KitPlaySong(ramp.Get()), -1);
     KitSetupVoices(4, 64);
     KitSetMusicVolume(255);
     KitReleaseSample(instrument);
@@ -118,10 +128,7 @@ TEST_P(KitStart, AnswersAsTheCardDoes)
     EXPECT_EQ(KitSampleMemoryKind(), c.result == 0 ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KitStart, testing::ValuesIn(kStartCases),
-                         [](const testing::TestParamInfo<StartCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, KitStart, testing::ValuesIn(kStartCases), fixture::CaseName());
 
 TEST_F(KitOperations, StartsOnceUntilStopped)
 {
@@ -165,10 +172,7 @@ TEST_P(KitUpload, DecodesInPlace)
     EXPECT_EQ(instrument.data, reinterpret_cast<int8_t*>(bytes.data()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KitUpload, testing::ValuesIn(kDecodeCases),
-                         [](const testing::TestParamInfo<DecodeCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, KitUpload, testing::ValuesIn(kDecodeCases), fixture::CaseName());
 
 TEST_F(KitOperations, UploadWithoutDataFails)
 {
@@ -182,28 +186,22 @@ TEST_F(KitOperations, UploadWithoutDataFails)
 
 TEST_F(KitOperations, OneSongAtATime)
 {
-    fixture::SongBuilder builder;
-    RampSong(builder);
     ASSERT_EQ(KitStartDevice(&kBlasterPro), 0);
-    EXPECT_EQ(KitPlaySong(builder.Get()), 0);
-    EXPECT_EQ(KitPlaySong(builder.Get()), -1);
+    EXPECT_EQ(KitPlaySong(ramp.Get()), 0);
+    EXPECT_EQ(KitPlaySong(ramp.Get()), -1);
     KitStopSong();
     std::vector<int16_t> frames(2 * 1000, 1);
     KitRender(frames.data(), 1000);
     EXPECT_EQ(frames, std::vector<int16_t>(2 * 1000, 0)) << "the stopped song is silent";
-    EXPECT_EQ(KitPlaySong(builder.Get()), 0);
+    EXPECT_EQ(KitPlaySong(ramp.Get()), 0);
 }
 
 TEST_F(KitOperations, PlaysAsTheRendererDoesAtTheSongsVoicesAndMusicVolume)
 {
-    fixture::SongBuilder builder;
-    RampSong(builder);
-    ASSERT_EQ(KitStartDevice(&kBlasterPro), 0);
-    KitSetupVoices(2, 64);
-    KitPlaySong(builder.Get());
+    ASSERT_TRUE(PlayRamp());
     std::vector<int16_t> frames(2 * 30000);
     KitRender(frames.data(), 30000);
-    EXPECT_EQ(frames, Reference(builder.Get(), 30000));
+    EXPECT_EQ(frames, Reference(ramp.Get(), 30000));
 
     KitSetMusicVolume(0x100); // the low byte: silent
     KitRender(frames.data(), 1000);
@@ -213,14 +211,10 @@ TEST_F(KitOperations, PlaysAsTheRendererDoesAtTheSongsVoicesAndMusicVolume)
 
 TEST_F(KitOperations, ReleasedSamplesStopSounding)
 {
-    fixture::SongBuilder builder;
-    RampSong(builder);
-    ASSERT_EQ(KitStartDevice(&kBlasterPro), 0);
-    KitSetupVoices(2, 64);
-    KitPlaySong(builder.Get());
+    ASSERT_TRUE(PlayRamp());
     std::vector<int16_t> frames(2 * 1000);
     KitRender(frames.data(), 1000);
-    KitReleaseSample(builder.Get()->instruments[0]);
+    KitReleaseSample(ramp.Get()->instruments[0]);
     KitRender(frames.data(), 1000);
     EXPECT_EQ(frames, std::vector<int16_t>(2 * 1000, 0));
 }
@@ -229,11 +223,7 @@ TEST_F(KitOperations, ReleasedSamplesStopSounding)
 // long as no gap outlasts the lead.
 TEST_F(KitOperations, PollKeepsTheCardFedAheadOfItsPlayPosition)
 {
-    fixture::SongBuilder builder;
-    RampSong(builder);
-    ASSERT_EQ(KitStartDevice(&kBlasterPro), 0);
-    KitSetupVoices(2, 64);
-    KitPlaySong(builder.Get());
+    ASSERT_TRUE(PlayRamp());
     const uint16_t gaps[] = {14, 3, 20, 14, 1, 30, 14, 9, 25, 14};
     for (int round = 0; round < 10; ++round) {
         for (uint16_t gap : gaps) {
@@ -244,7 +234,7 @@ TEST_F(KitOperations, PollKeepsTheCardFedAheadOfItsPlayPosition)
     KitStopDevice();
     const std::vector<int16_t>& played = host::PlayedSound();
     ASSERT_GE(played.size(), 2u * 22050 * 144 / 100);
-    std::vector<int16_t> expected = Reference(builder.Get(), played.size() / 2);
+    std::vector<int16_t> expected = Reference(ramp.Get(), played.size() / 2);
     EXPECT_EQ(played, expected);
 }
 
@@ -252,18 +242,14 @@ TEST_F(KitOperations, PollKeepsTheCardFedAheadOfItsPlayPosition)
 // it is not pushed forward to make up for the time lost.
 TEST_F(KitOperations, AfterAStallTheSongGoesOnFromTheFramesMixed)
 {
-    fixture::SongBuilder builder;
-    RampSong(builder);
-    ASSERT_EQ(KitStartDevice(&kBlasterPro), 0);
-    KitSetupVoices(2, 64);
-    KitPlaySong(builder.Get());
+    ASSERT_TRUE(PlayRamp());
     for (int i = 0; i < 20; ++i) {
         KitPoll();
         DelayMilliseconds(i == 10 ? 300 : 14);
     }
     KitStopDevice();
     const std::vector<int16_t>& played = host::PlayedSound();
-    std::vector<int16_t> expected = Reference(builder.Get(), played.size() / 2);
+    std::vector<int16_t> expected = Reference(ramp.Get(), played.size() / 2);
     size_t silent = 0, differing = 0;
     for (size_t i = 0; i < played.size(); ++i) {
         if (played[i] == expected[i])

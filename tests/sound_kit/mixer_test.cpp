@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "song_fixture.h"
 #include "sound/kit_mixer.h"
 #include "sound/kit_tables.h"
 
@@ -91,10 +92,7 @@ TEST_P(MixerPanning, SidesFollowThePan)
     EXPECT_EQ(frames[7], GetParam().right);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MixerPanning, testing::ValuesIn(kPanCases),
-                         [](const testing::TestParamInfo<PanCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, MixerPanning, testing::ValuesIn(kPanCases), fixture::CaseName());
 
 struct LevelCase {
     const char* name;
@@ -127,10 +125,7 @@ TEST_P(MixerLevels, VolumeMusicVolumeAndAmplificationScaleTheLevel)
     EXPECT_EQ(frames[5], c.level);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MixerLevels, testing::ValuesIn(kLevelCases),
-                         [](const testing::TestParamInfo<LevelCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, MixerLevels, testing::ValuesIn(kLevelCases), fixture::CaseName());
 
 TEST_F(MixerFixture, MusicVolumeActsOnVoicesAlreadySounding)
 {

@@ -296,10 +296,7 @@ TEST_P(PlayerEffects, PeriodAndVolumeAfterEachTick)
     EXPECT_EQ(volumes, c.volumes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PlayerEffects, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<EffectCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, PlayerEffects, testing::ValuesIn(kCases), fixture::CaseName());
 
 // When the sound restarts: after each tick, the byte the voice starts from, or -1 when it
 // plays on.
@@ -370,8 +367,6 @@ TEST_P(PlayerRestarts, SoundStartsOnTheTicksItShould)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PlayerRestarts, testing::ValuesIn(kRestartCases),
-                         [](const testing::TestParamInfo<RestartCase>& param) {
-                             return std::string(param.param.name);
-                         });
+                         fixture::CaseName());
 
 } // namespace

@@ -97,9 +97,7 @@ TEST_P(PlayerSequence, RowsPlayInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PlayerSequence, testing::ValuesIn(kSequenceCases),
-                         [](const testing::TestParamInfo<SequenceCase>& param) {
-                             return std::string(param.param.name);
-                         });
+                         fixture::CaseName());
 
 TEST(PlayerTiming, OnePatternAtSpeed6Tempo125LastsExactly768Seconds)
 {

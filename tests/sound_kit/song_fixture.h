@@ -2,14 +2,25 @@
 // of exactly its length, each sample in a buffer of exactly its size, so that a read past
 // either end shows under the address sanitizer.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "sound/music_records.h"
 
 namespace fixture {
+
+// Names each case of a table by its `name`, for INSTANTIATE_TEST_SUITE_P.
+struct CaseName {
+    template <class Case> std::string operator()(const testing::TestParamInfo<Case>& info) const
+    {
+        return info.param.name;
+    }
+};
 
 // One event of a row. volume and command are left out when negative.
 struct Event {

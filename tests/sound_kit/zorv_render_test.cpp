@@ -202,9 +202,7 @@ const BadInputCase kBadInputs[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ZorvRenderBadInput, testing::ValuesIn(kBadInputs),
-                         [](const testing::TestParamInfo<BadInputCase>& param) {
-                             return std::string(param.param.name);
-                         });
+                         fixture::CaseName());
 
 TEST_F(ZorvRender, WrongArgumentsShowTheUsage)
 {
