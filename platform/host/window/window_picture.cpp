@@ -76,23 +76,31 @@ uint8_t* SurfaceRow(SDL_Surface& surface, int y)
     return static_cast<uint8_t*>(surface.pixels) + static_cast<size_t>(y) * surface.pitch;
 }
 
+// Where a scaled row goes first: straight into the surface when it takes the frame's
+// pixels, else into the working row, to be converted.
+uint32_t* ScaledRowTarget(WindowPicture& picture, SDL_Surface& surface, uint8_t* surfaceRow)
+{
+    if (TakesFramePixels(surface)) {
+        return reinterpret_cast<uint32_t*>(surfaceRow) + picture.place.x;
+    }
+    picture.scaledRow.resize(static_cast<size_t>(picture.place.w));
+    return picture.scaledRow.data();
+}
+
 // Scales one source row into the surface's row y of the picture.
 void DrawScaledRow(WindowPicture& picture, SDL_Surface& surface, const uint32_t* source, int y)
 {
     const SDL_Rect& place = picture.place;
-    uint8_t* targetRow = SurfaceRow(surface, place.y + y);
-    const bool direct = TakesFramePixels(surface);
-    uint32_t* target =
-        direct ? reinterpret_cast<uint32_t*>(targetRow) + place.x
-               : (picture.scaledRow.resize(static_cast<size_t>(place.w)), picture.scaledRow.data());
+    uint8_t* surfaceRow = SurfaceRow(surface, place.y + y);
+    uint32_t* target = ScaledRowTarget(picture, surface, surfaceRow);
     const int* columns = picture.sourceColumns.data();
     for (int x = 0; x < place.w; ++x) {
         target[x] = source[columns[x]];
     }
-    if (!direct) {
+    if (!TakesFramePixels(surface)) {
         SDL_ConvertPixels(place.w, 1, SDL_PIXELFORMAT_ARGB8888, target, place.w * 4,
                           surface.format->format,
-                          targetRow + place.x * surface.format->BytesPerPixel, surface.pitch);
+                          surfaceRow + place.x * surface.format->BytesPerPixel, surface.pitch);
     }
 }
 
@@ -142,12 +150,13 @@ bool DrawWindowPicture(WindowPicture& picture, SDL_Window* window, const host::P
     } else {
         // Each run of picture rows whose frame rows changed is drawn as one band.
         FindChangedRows(picture, frame);
+        const auto showsChangedRow = [&picture](int y) {
+            const size_t row = static_cast<size_t>(picture.sourceRows[static_cast<size_t>(y)]);
+            return picture.changedRows[row] != 0;
+        };
         int bandStart = -1;
         for (int y = 0; y <= picture.place.h; ++y) {
-            const bool changed =
-                y < picture.place.h &&
-                picture
-                    .changedRows[static_cast<size_t>(picture.sourceRows[static_cast<size_t>(y)])];
+            const bool changed = y < picture.place.h && showsChangedRow(y);
             if (changed && bandStart < 0) {
                 bandStart = y;
             } else if (!changed && bandStart >= 0) {
