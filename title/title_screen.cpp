@@ -7,6 +7,7 @@
 #include "form/application_form.h"
 #include "platform/console.h"
 #include "platform/memory.h"
+#include "platform/process.h"
 #include "platform/video.h"
 #include "sound/music.h"
 #include "sound/sound_start.h"
@@ -162,10 +163,23 @@ static void ReleaseObjects(const TitleObjects& objects)
     PictureViewDestroy(objects.pictureView, 3);
 }
 
+static uint16_t modeToRestoreOnExit;
+
+// When the program is ended from outside (the window closed, Ctrl+C, a signal), the display
+// still goes back to the mode it was started in, as the shutdown would put it.
+static void RestoreStartingVideoMode()
+{
+    if (GetVideoMode() != modeToRestoreOnExit) {
+        SetVideoMode(modeToRestoreOnExit);
+    }
+}
+
 int TitleScreenMain()
 {
     memcpy(Menu, kMenuAtStart, sizeof(Menu));
     const uint16_t savedVideoMode = GetVideoMode();
+    modeToRestoreOnExit = savedVideoMode;
+    AddExitCleanup(RestoreStartingVideoMode);
     TitleObjects objects;
     objects.pictureView = PictureViewCreate(nullptr, 1);
     objects.fontView = FontViewCreate(nullptr, 1);
@@ -175,6 +189,7 @@ int TitleScreenMain()
     if (objects.pictureView == nullptr || objects.fontView == nullptr ||
         objects.scroller == nullptr) {
         SetVideoMode(savedVideoMode);
+        RemoveExitCleanup(RestoreStartingVideoMode);
         ReleaseObjects(objects);
         ConsolePrintf("zORV: not enough memory to start.\n");
         return 1;
@@ -193,6 +208,7 @@ int TitleScreenMain()
         FinishMusic(song);
     }
     SetVideoMode(savedVideoMode);
+    RemoveExitCleanup(RestoreStartingVideoMode);
     ReleaseObjects(objects);
     PrintCredits();
     return 0;
