@@ -94,9 +94,20 @@ bool IsEnter(SDL_Scancode scancode)
     return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
 }
 
+// The statuses of a program ended from outside: by the close button, and by Ctrl+C, in
+// the window as in the terminal, as a shell reports a program ended by SIGINT.
+constexpr int kClosedStatus = 0;
+constexpr int kInterruptedStatus = 130;
+
+bool IsCtrlC(const SDL_Keysym& key)
+{
+    return key.scancode == SDL_SCANCODE_C && (key.mod & KMOD_CTRL) != 0 &&
+           (key.mod & KMOD_ALT) == 0;
+}
+
 // What the events of one wait asked for.
 struct EventOutcome {
-    bool closeRequested = false;
+    std::optional<int> exitStatus;
     bool redrawNeeded = false;
 };
 
@@ -104,7 +115,7 @@ void HandleEvent(const SDL_Event& event, SDL_Window* window, EventOutcome& outco
 {
     switch (event.type) {
     case SDL_QUIT:
-        outcome.closeRequested = true;
+        outcome.exitStatus = kClosedStatus;
         break;
     case SDL_KEYDOWN: {
         const SDL_Keysym& key = event.key.keysym;
@@ -112,6 +123,10 @@ void HandleEvent(const SDL_Event& event, SDL_Window* window, EventOutcome& outco
             if (event.key.repeat == 0) {
                 ToggleFullscreen(window);
             }
+            break;
+        }
+        if (IsCtrlC(key)) {
+            outcome.exitStatus = kInterruptedStatus;
             break;
         }
         const uint16_t code = ConsoleKeyFor(key.scancode, key.mod);
@@ -157,11 +172,11 @@ void PresentFrame(Screen& screen, uint64_t frameIndex, bool redrawNeeded, host::
 }
 
 // Presents the machine at the VGA's rate until the program has ended, and answers its
-// status. Closing the window asks the program to end with status 0.
+// status. Closing the window or Ctrl+C asks the program to end.
 int RunScreen(Screen& screen)
 {
     host::Presentation frame;
-    bool closeRequested = false;
+    bool exitRequested = false;
     bool redrawNeeded = true;
     uint64_t frameIndex = 0;
     Clock::time_point nextFrame = Clock::now();
@@ -171,9 +186,9 @@ int RunScreen(Screen& screen)
         }
         const EventOutcome outcome = HandleEventsUntil(nextFrame, screen.window);
         redrawNeeded = redrawNeeded || outcome.redrawNeeded;
-        if (outcome.closeRequested && !closeRequested) {
-            host::RequestExit(0);
-            closeRequested = true;
+        if (outcome.exitStatus && !exitRequested) {
+            host::RequestExit(*outcome.exitStatus);
+            exitRequested = true;
         }
         const Clock::time_point now = Clock::now();
         if (now < nextFrame) {

@@ -236,6 +236,27 @@ TEST_F(WindowEndToEnd, ShowsTheDisplayTakesKeysAndEndsOnClose)
     EXPECT_EQ(keysRead, (std::vector<uint8_t>{'A', 0, 80}));
 }
 
+// Ctrl+C in the window ends the program as it does in the terminal; it is no key for it.
+TEST_F(WindowEndToEnd, EndsWithStatus130OnCtrlC)
+{
+    bool pressed = false;
+    SetWindowFrameObserver([&](SDL_Window* window) {
+        if (!pressed && CentrePixel(window) == 0xFF0000) {
+            pressed = true;
+            PushKey(SDL_SCANCODE_C, KMOD_LCTRL);
+        }
+    });
+    Watchdog watchdog;
+    const int status = RunWindow(WindowOptions{}, KeyProgram);
+
+    EXPECT_FALSE(watchdog.Fired());
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(status, 130);
+    EXPECT_EQ(cleanupsRun, 1);
+    std::lock_guard<std::mutex> hold(keysLock);
+    EXPECT_TRUE(keysRead.empty());
+}
+
 TEST_F(WindowEndToEnd, EndsWithStatus130OnSigterm)
 {
     bool raised = false;
