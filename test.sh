@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the Release build, then the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the real-time run under ThreadSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the real-time run under ThreadSanitizer,
+# then a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh
@@ -21,3 +22,9 @@ echo "=== tsan build and the real-time run"
 cmake -S . -B build-test-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_TSAN=ON >/dev/null
 cmake --build build-test-tsan -j"$jobs" --target test_tsan
 ctest --test-dir build-test-tsan --output-on-failure -R '^RealTimeRunTest[.]' --timeout 600
+echo "=== fuzz build (clang, libFuzzer)"
+cmake -S . -B build-test-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DZORV_FUZZ=ON -DZORV_WINDOW=OFF >/dev/null
+cmake --build build-test-fuzz -j"$jobs" --target fuzzers
+echo "=== fuzz runs"
+ctest --test-dir build-test-fuzz -L fuzz --output-on-failure -j"$jobs" --timeout 600

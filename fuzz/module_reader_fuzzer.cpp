@@ -1,0 +1,72 @@
+// mod2dsmf's reader on any bytes: a module it accepts becomes a song that keeps every rule of
+// the music file, and the file written from it loads.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "platform/host/machine.h"
+#include "sound/music_file.h"
+#include "sound/sound_kit.h"
+#include "tools/dsmf/dsmf_writer.h"
+#include "tools/mod2dsmf/module_conversion.h"
+
+namespace {
+
+constexpr SoundCardSettings kCard = {kCardSoundBlasterPro, 0, 0x220, 5, 1, 22050};
+
+std::string MusicPath()
+{
+    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    return std::string(folder) + "/zorv_fuzz_module_" + std::to_string(getpid()) + ".dat";
+}
+
+void RequireLoads(const std::vector<uint8_t>& bytes)
+{
+    static const std::string path = MusicPath();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    FuzzRequire(file != nullptr, "the music file can be written");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+
+    const uint32_t blocksBefore = host::LiveBlocks();
+    FuzzRequire(KitStartDevice(&kCard) == 0, "the kit starts");
+    Song* song = LoadSong(path.c_str(), 0);
+    FuzzRequire(song != nullptr, "the converted module loads");
+    FreeSong(song);
+    KitStopDevice();
+    FuzzRequire(host::LiveBlocks() == blocksBefore, "the converted module is given back whole");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    host::MachineConfig config;
+    config.logPorts = false;
+    config.echoConsole = false;
+    host::ResetMachine(config);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::vector<uint8_t> module(data, data + size);
+    DsmfSong song;
+    std::string error;
+    std::vector<std::string> notes;
+    if (!ConvertModule(module, song, error, notes)) {
+        FuzzRequire(!error.empty(), "a refused module has a reason");
+        return 0;
+    }
+    std::vector<uint8_t> bytes;
+    const bool encoded = EncodeDsmf(song, bytes, error);
+    if (!encoded)
+        std::fprintf(stderr, "the converted song breaks a rule: %s\n", error.c_str());
+    FuzzRequire(encoded, "a converted module keeps the rules of the music file");
+    RequireLoads(bytes);
+    return 0;
+}

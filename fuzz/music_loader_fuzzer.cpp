@@ -1,0 +1,102 @@
+// The music loader on any bytes, then a few seconds of the song through the kit's player
+// and mixer: a load either fails with a loader code or gives a song that plays, and either
+// way every block goes back and the kit keeps nothing. A file that loads is loaded once more
+// with one of its allocations failing, which must fail as out of memory and leave nothing.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "platform/host/machine.h"
+#include "sound/kit_render.h"
+#include "sound/music_file.h"
+#include "sound/sound_kit.h"
+
+namespace {
+
+constexpr SoundCardSettings kCard = {kCardSoundBlasterPro, 0, 0x220, 5, 1, 22050};
+constexpr uint32_t kPlayFrames = 3 * 22050;
+constexpr uint32_t kChunkFrames = 2048;
+
+std::string MusicPath()
+{
+    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    return std::string(folder) + "/zorv_fuzz_music_" + std::to_string(getpid()) + ".dat";
+}
+
+int16_t* Frames()
+{
+    static std::vector<int16_t> frames(2 * kChunkFrames);
+    return frames.data();
+}
+
+void PlayBriefly(Song* song)
+{
+    KitSetupVoices(song->header.channelCount, song->header.masterVolume);
+    KitSetMusicVolume(255);
+    FuzzRequire(KitPlaySong(song) == 0, "a loaded song starts playing");
+    for (uint32_t done = 0; done < kPlayFrames; done += kChunkFrames)
+        KitRender(Frames(), kChunkFrames);
+    KitStopSong();
+}
+
+// Which of the load's allocations fails, chosen by the file's bytes so that a run repeats.
+uint32_t AllocationToFail(const uint8_t* data, size_t size, uint32_t allocations)
+{
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; i += 61)
+        hash = (hash ^ data[i]) * 16777619u;
+    return 1 + hash % allocations;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    host::MachineConfig config;
+    config.logPorts = false;
+    config.echoConsole = false;
+    host::ResetMachine(config);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::string path = MusicPath();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    FuzzRequire(file != nullptr, "the music file can be written");
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+
+    const uint32_t blocksBefore = host::LiveBlocks();
+    FuzzRequire(KitStartDevice(&kCard) == 0, "the kit starts");
+    LoadError = 0;
+    Song* song = LoadSong(path.c_str(), 0);
+    if (song == nullptr) {
+        FuzzRequire(LoadError >= kLoadOutOfMemory && LoadError <= kLoadReadFailed,
+                    "a failed load leaves a loader code");
+        FuzzRequire(host::LiveBlocks() == blocksBefore, "a failed load leaves nothing allocated");
+        KitStopDevice();
+        return 0;
+    }
+    FuzzRequire(LoadError == 0, "a load that succeeds leaves the code alone");
+    // The song itself and every instrument, sample buffer and pattern it holds.
+    const uint32_t allocations = host::LiveBlocks() - blocksBefore;
+    PlayBriefly(song);
+    FreeSong(song);
+    // A voice still holding the song's samples would read freed memory here.
+    KitRender(Frames(), kChunkFrames);
+    FuzzRequire(host::LiveBlocks() == blocksBefore, "every block of the song goes back");
+
+    host::FailAllocation(AllocationToFail(data, size, allocations));
+    song = LoadSong(path.c_str(), 0);
+    host::FailAllocation(0);
+    FuzzRequire(song == nullptr && LoadError == kLoadOutOfMemory,
+                "a load that runs out of memory fails as such");
+    FuzzRequire(host::LiveBlocks() == blocksBefore, "a load out of memory leaves nothing");
+    KitStopDevice();
+    return 0;
+}
