@@ -99,10 +99,12 @@ void AdvanceTo(uint64_t targetNanoseconds)
     }
 }
 
-static void ReportStall()
+static void ReportStall(uint64_t nowNanoseconds)
 {
-    std::fprintf(stderr, "virtual PC: the program waits for a key, and nothing more is scheduled "
-                         "that could bring one\n");
+    std::fprintf(stderr,
+                 "virtual PC: at %.3f s the program waits for a key, and nothing more is "
+                 "scheduled that could bring one\n",
+                 static_cast<double>(nowNanoseconds) / 1e9);
     std::fflush(stderr);
     std::_Exit(3);
 }
@@ -129,7 +131,7 @@ void WaitForKeyStep()
     else if (stallHandler)
         stallHandler();
     else
-        ReportStall();
+        ReportStall(NowNanoseconds());
 }
 
 }  // namespace host
