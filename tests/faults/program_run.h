@@ -75,6 +75,16 @@ inline std::string Contents(const std::string& name)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+// A machine just booted, quiet on standard output, with a Sound Blaster in BLASTER.
+inline void ResetQuietMachine(bool soundCard = true)
+{
+    host::MachineConfig config;
+    config.echoConsole = false;
+    config.soundCard = soundCard;
+    host::ResetMachine(config);
+    host::SetEnvironment("BLASTER", "A220 I5 D1 T4");
+}
+
 class ProgramRunTest : public testing::Test {
   protected:
     void SetUp() override
@@ -93,15 +103,6 @@ class ProgramRunTest : public testing::Test {
         host::ResetMachine();
         std::filesystem::current_path(previous_);
         std::filesystem::remove_all(folder_);
-    }
-
-    static void ResetQuietMachine(bool soundCard = true)
-    {
-        host::MachineConfig config;
-        config.echoConsole = false;
-        config.soundCard = soundCard;
-        host::ResetMachine(config);
-        host::SetEnvironment("BLASTER", "A220 I5 D1 T4");
     }
 
     std::filesystem::path previous_;
