@@ -9,7 +9,7 @@ jobs=$(nproc)
 for variant in release asan; do
     dir=build-test-$variant
     options=(-DCMAKE_BUILD_TYPE=Release)
-    [ "$variant" = asan ] && options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_SANITIZE=ON)
+    [ "$variant" = asan ] && options=(-DCMAKE_BUILD_TYPE=Release -DZORV_SANITIZE=ON -DZORV_BENCH=OFF)
     echo "=== $variant build"
     cmake -S . -B "$dir" "${options[@]}" >/dev/null
     cmake --build "$dir" -j"$jobs"

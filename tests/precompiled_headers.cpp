@@ -1,0 +1,1 @@
+// Builds the test headers that every test binary takes precompiled.
