@@ -1,0 +1,89 @@
+// A signal from outside to the zorv executable at a chosen moment of a headless run. The
+// script's shot goes to a named pipe, so the run stands still at that moment until the test
+// reads the picture: the test looks at the run's folder, sends the signal, lets the run go
+// on, and the run ends at its next step with status 130 and nothing left behind.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "program_run.h"
+
+namespace faults {
+namespace {
+
+struct HeadlessSignalCase {
+    const char* name;
+    int signal;
+    const char* script; // ends with the shot to the pipe
+    const char* filesAtTheSignal;
+};
+
+const HeadlessSignalCase kHeadlessSignalCases[] = {
+    {"InterruptInTheFadeIn", SIGINT, "wait 600\nshot pipe.png\n", "pipe.png zorv.dat"},
+    {"TerminateInTheReveal", SIGTERM, "wait 2000\nshot pipe.png\n", "pipe.png zorv.dat"},
+    {"InterruptInTheForm", SIGINT,
+     "wait 3000\nkey enter\nwait 200\ntype Racer\nkey enter\nwait 100\nshot pipe.png\n",
+     "RACER.$$$ pipe.png zorv.dat"},
+    {"TerminateInTheFadeOut", SIGTERM, "wait 3000\nkey esc\nwait 2000\nshot pipe.png\n",
+     "pipe.png zorv.dat"},
+};
+
+class HeadlessSignalTest : public ProgramRunTest,
+                           public testing::WithParamInterface<HeadlessSignalCase> {};
+
+std::string Joined(const std::set<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : " ") + name;
+    return text;
+}
+
+TEST_P(HeadlessSignalTest, EndsWith130AndLeavesNothing)
+{
+    const HeadlessSignalCase& signalCase = GetParam();
+    std::ofstream("script.txt") << signalCase.script;
+    ASSERT_EQ(mkfifo("pipe.png", 0600), 0);
+    const pid_t zorv = fork();
+    ASSERT_GE(zorv, 0);
+    if (zorv == 0) {
+        setenv("BLASTER", "A220 I5 D1 T4", 1);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        execl(ZORV_BINARY_DIR "/zorv", "zorv", "--headless", "--script", "script.txt", "--wav",
+              "run.wav", static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    // The run stands still in the shot until the picture is read.
+    const int pipe = open("pipe.png", O_RDONLY);
+    ASSERT_GE(pipe, 0);
+    std::set<std::string> files = Files();
+    files.erase("script.txt");
+    files.erase("run.wav");
+    EXPECT_EQ(Joined(files), signalCase.filesAtTheSignal);
+    kill(zorv, signalCase.signal);
+    char buffer[4096];
+    while (read(pipe, buffer, sizeof buffer) > 0) {
+    }
+    close(pipe);
+    int status = 0;
+    ASSERT_EQ(waitpid(zorv, &status, 0), zorv);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_EQ(Files(), (std::set<std::string>{"pipe.png", "run.wav", "script.txt", "zorv.dat"}));
+    // The capture was written on the way out: a header and the sound up to the signal.
+    EXPECT_GT(std::filesystem::file_size("run.wav"), 44u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, HeadlessSignalTest, testing::ValuesIn(kHeadlessSignalCases),
+                         [](const testing::TestParamInfo<HeadlessSignalCase>& testCase) {
+                             return std::string(testCase.param.name);
+                         });
+
+} // namespace
+} // namespace faults
