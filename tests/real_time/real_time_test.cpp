@@ -90,14 +90,21 @@ TEST_F(RealTimeTest, AudioDeviceGetsWhatTheCardPlayedInOrder)
         ramp[i * 2] = static_cast<int16_t>(i);
         ramp[i * 2 + 1] = static_cast<int16_t>(-i);
     }
+    const auto beforeStart = Clock::now();
     ASSERT_TRUE(SoundOutputStart(0x220, 7, 1, 22050));
+    const auto afterStart = Clock::now();
     SoundOutputWrite(ramp.data(), 4096);
     int16_t pulled[2 * 1536];
     host::PullSound(pulled, 512);  // the queue is still filling: silence
     EXPECT_EQ(pulled[2 * 100], 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    // The card's position follows the clock, not the device's pulls.
-    EXPECT_NEAR(SoundOutputPlayedFrames(), 2205.0, 150.0);
+    // The card's position follows the clock, not the device's pulls: it lies between the
+    // frames of the time surely passed since the start and of the time at most passed.
+    const double surely = std::chrono::duration<double>(Clock::now() - afterStart).count();
+    const uint32_t played = SoundOutputPlayedFrames();
+    const double atMost = std::chrono::duration<double>(Clock::now() - beforeStart).count();
+    EXPECT_GE(played + 1.0, surely * 22050);
+    EXPECT_LE(played, atMost * 22050 + 1.0);
     for (int chunk = 0; chunk < 3; ++chunk)
         host::PullSound(pulled + chunk * 2 * 512, 512);
     // The frames the card reached before the driver's write came are silent; from there on
