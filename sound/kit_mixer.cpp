@@ -144,7 +144,9 @@ template <MixMode mode> static void MixVoice(KitVoice* voice, int64_t* mix, uint
             const int8_t* base = voice->data + index;
             uint32_t limit = (voice->end - 1 - index) << kKitPositionBits;
             uint32_t p = voice->fraction;
-            uint32_t run = (limit - p + step - 1) / step;
+            // Frames until p reaches the limit, rounded up; counted without adding the step
+            // first, which could pass 2^32 on a long sample at a high pitch.
+            uint32_t run = (limit - p - 1) / step + 1;
             if (run > frameCount)
                 run = frameCount;
             frameCount -= run;

@@ -213,6 +213,19 @@ TEST_F(MixerFixture, OneSampleLoopAtTheHighestPitchStaysInside)
     EXPECT_EQ(frames[98], LevelOf(30));
 }
 
+// The longest sample a file holds, at the highest pitch: a run over nearly all of it must
+// still be counted right, and the voice must reach its end.
+TEST_F(MixerFixture, LongestSampleAtTheHighestPitchPlaysThrough)
+{
+    Samples samples(std::vector<int8_t>(65534, 50));
+    KitMixerSetup(&mixer, 1, 64);
+    Play(0, samples, 64, 0x40, kKitMinPeriod);
+    std::vector<int16_t> frames = Mix(2);
+    EXPECT_EQ(frames[2], LevelOf(50));
+    Mix(65534 / 5);
+    EXPECT_EQ(mixer.voices[0].data, nullptr);
+}
+
 TEST_F(MixerFixture, OffsetPastTheEnd)
 {
     KitMixerSetup(&mixer, 2, 64);
