@@ -38,6 +38,7 @@ const BlasterCase kBlasterCases[] = {
     {"", 0},
     {std::nullopt, 0},
     {"A220 I5 D1 H5 P330 T6 M220", 1, 0x220, 5, 1},
+    {"A220 I5 T6D1", 0},         // the number after any other letter is read too: 6D1
     {"A=220 I5 D1", 1, 0, 5, 1}, // no digits after the A: port 0, which is not missing
     {"AFFFF I5 D1", 0},          // all ones in the port's 16 bits read as missing
     {"A220 I5 D1 I7", 1, 0x220, 7, 1},
