@@ -16,12 +16,13 @@ for variant in release asan; do
     echo "=== $variant tests"
     ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 600
 done
-# The real-time run (program thread, timer thread, audio and presentation) under
-# ThreadSanitizer, which stops it at the first data race.
-echo "=== tsan build and the real-time run"
+# The real-time runs (program thread, timer thread, audio and presentation; then the window
+# with SDL's threads) under ThreadSanitizer, which stops them at the first data race.
+echo "=== tsan build and the real-time runs"
 cmake -S . -B build-test-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_TSAN=ON >/dev/null
-cmake --build build-test-tsan -j"$jobs" --target test_tsan
-ctest --test-dir build-test-tsan --output-on-failure -R '^RealTimeRunTest[.]' --timeout 600
+cmake --build build-test-tsan -j"$jobs" --target test_tsan test_faults_window
+ctest --test-dir build-test-tsan --output-on-failure -R '^(RealTimeRunTest[.]|faults[.]window_ends$)' \
+    --timeout 600
 echo "=== fuzz build (clang, libFuzzer)"
 cmake -S . -B build-test-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DZORV_FUZZ=ON -DZORV_WINDOW=OFF >/dev/null

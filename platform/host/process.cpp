@@ -19,6 +19,8 @@ namespace {
 ExitCleanup cleanups[kMaxExitCleanups];
 int cleanupCount = 0;
 
+// Stored with release and read with acquire: what the thread that asked did before it
+// asked is seen by the cleanups that act on the request, and by whoever waits for the end.
 std::atomic<int> requestedStatus{-1};
 bool exiting = false;
 std::function<void(int)> exitHandler;
@@ -40,7 +42,7 @@ void FinishProgram(int status)
 
 void OnSignal(int)
 {
-    requestedStatus.store(130, std::memory_order_relaxed);
+    requestedStatus.store(130, std::memory_order_release);
 }
 
 }  // namespace
@@ -69,12 +71,12 @@ namespace host {
 
 bool ExitRequested()
 {
-    return requestedStatus.load(std::memory_order_relaxed) >= 0;
+    return requestedStatus.load(std::memory_order_acquire) >= 0;
 }
 
 void RequestExit(int status)
 {
-    requestedStatus.store(status, std::memory_order_relaxed);
+    requestedStatus.store(status, std::memory_order_release);
     TheMachine().keyWake.notify_all();
 }
 
@@ -91,7 +93,9 @@ void ExitOnSignals()
 
 void CheckExitRequest()
 {
-    if (!ExitRequested() || exiting || InInterruptRoutine())
+    // Interrupt routines, which in real time run on the timer's thread, leave the request to
+    // the main flow without looking at `exiting`, which is the main flow's alone.
+    if (InInterruptRoutine() || !ExitRequested() || exiting)
         return;
     exiting = true;
     const int status = requestedStatus.load(std::memory_order_relaxed);

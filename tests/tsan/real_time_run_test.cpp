@@ -20,19 +20,6 @@
 #include "platform/host/presentation.h"
 #include "title/title_screen.h"
 
-// The monitor reads display memory while the program writes it: on the hardware the two
-// never wait for each other, and a frame may show half of a change. That race is the
-// machine's own, so the presentation's read of the pixels is exempt; nothing else is.
-extern "C" const char* __tsan_default_suppressions()
-{
-    return "race:host::PresentGraphics\n";
-}
-
-extern "C" const char* __tsan_default_options()
-{
-    return "halt_on_error=1";
-}
-
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 

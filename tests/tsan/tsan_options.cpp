@@ -1,0 +1,15 @@
+// What ThreadSanitizer is told in the tests that run the real-time machine's threads.
+//
+// The monitor reads display memory while the program writes it: on the hardware the two
+// never wait for each other, and a frame may show half of a change. That race is the
+// machine's own, so the presentation's read of the pixels is exempt; nothing else is.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:host::PresentGraphics\n";
+}
+
+// The first race ends the run, so that it fails the test.
+extern "C" const char* __tsan_default_options()
+{
+    return "halt_on_error=1";
+}
