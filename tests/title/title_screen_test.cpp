@@ -108,12 +108,15 @@ TEST_F(TitleScreenTest, EscFadesOutRestoresTheModeAndPrintsTheCredits)
 TEST_F(TitleScreenTest, RevealShowsTheLogoFirstAndTheRestAfterIt)
 {
     std::vector<uint8_t> duringReveal;
+    std::vector<uint8_t> scrollerFrame;
     std::vector<uint8_t> afterReveal;
     At(640, [&] { duringReveal = Screen(); });
+    At(kRevealEnd + 1, [&] { scrollerFrame = Screen(); }); // inside the first frame's pause
     At(kFirstPassEnd + 10, [&] { afterReveal = Screen(); });
     At(kFirstPassEnd + 20, [] { host::PushKey(kEsc); });
     TitleScreenMain();
     ASSERT_EQ(duringReveal.size(), 64000u);
+    ASSERT_EQ(scrollerFrame.size(), 64000u);
     ASSERT_EQ(afterReveal.size(), 64000u);
 
     const uint8_t* logo = kBuiltInPicture + 896;
@@ -123,6 +126,13 @@ TEST_F(TitleScreenTest, RevealShowsTheLogoFirstAndTheRestAfterIt)
             ASSERT_EQ(duringReveal[row * 320 + column], inLogo ? logo[row * 198 + column - 61] : 0)
                 << "during the reveal: row " << row << ", column " << column;
         }
+    }
+    // The bars and the scroller's first frame come before its pause, the menu and the title
+    // after it.
+    ExpectLogoAndBars(scrollerFrame.data());
+    for (int offset = 105 * 320; offset < 64000; ++offset) {
+        ASSERT_EQ(scrollerFrame[offset], 0)
+            << "below the bars: row " << offset / 320 << ", column " << offset % 320;
     }
     ExpectLogoAndBars(afterReveal.data());
     ExpectBuiltInText(afterReveal.data(), "@ Apply to zORV", 20, 110);
@@ -231,12 +241,15 @@ TEST_F(TitleScreenTest, UnboundKeysChangeNothingButTheScroller)
 TEST_F(TitleScreenTest, EnterOnApplyComposesTheScreenAgainAndKeepsTheSelection)
 {
     uint8_t lastRowAfterForm = kPoison;
+    uint8_t modeDuringForm = 0;
     At(kFirstPassEnd + 2, [] { Poison(199, 100); }); // no drawing reaches row 199
     At(kFirstPassEnd + 3, [] { host::PushKey(kEnter); });
+    At(kFirstPassEnd + 20, [&] { modeDuringForm = host::VideoMode(); });
     At(kFirstPassEnd + 50, [] { host::PushKey(kEnter); }); // leaves a form's first prompt empty
     At(9000, [&] { lastRowAfterForm = Pixel(199, 100); });
     At(9001, [] { host::PushKey(kEsc); });
     EXPECT_EQ(TitleScreenMain(), 0);
+    EXPECT_EQ(modeDuringForm, 3) << "the form asks in the mode the program started in";
     EXPECT_EQ(lastRowAfterForm, 0) << "the mode was set again";
     EXPECT_GE(DacIndexWrites(), 2 * 512 + 256) << "a second full reveal";
     EXPECT_EQ(MarkedEntry(), 0);
