@@ -113,6 +113,10 @@ TEST_P(WindowEndTest, EndsCleanly)
             PushKeys(keys);
         }
         std::this_thread::sleep_until(start + std::chrono::milliseconds(windowEnd.atMilliseconds));
+        // A busy machine may still be in the reveal: the end comes in the form all the same.
+        const Clock::time_point patience = Clock::now() + 10s;
+        while (windowEnd.inForm && !std::filesystem::exists("RACER.$$$") && Clock::now() < patience)
+            std::this_thread::sleep_for(5ms);
         filesBeforeTheEnd = Files();
         if (windowEnd.end == End::kInterrupt) {
             raise(SIGINT);
