@@ -98,6 +98,12 @@ const EffectCase kCases[] = {
      6,
      {428, 442, 439, 434, 428, 422},
      {64, 64, 64, 64, 64, 64}},
+    // A new note starts the cycle again from step 0, with the kept speed and depth.
+    {"NoteStartsTheVibratoCycleAgain",
+     {{0, {Note(49, 0x4, 0x48)}}, {1, {Note(49, 0x4, 0)}}},
+     6,
+     {428, 428, 434, 439, 442, 443},
+     {64, 64, 64, 64, 64, 64}},
     {"VibratoWithVolumeSlide",
      {{0, {Note(49, 0x4, 0x48)}}, {1, {Command(0x6, 0x02)}}},
      6,
@@ -106,6 +112,17 @@ const EffectCase kCases[] = {
     {"Tremolo",
      {{0, {Note(49, 0x7, 0x48, 32)}}},
      0,
+     {428, 428, 428, 428, 428, 428},
+     {32, 32, 44, 54, 61, 63}},
+    // 700 keeps speed and depth and the step goes on from 20: past 32 the offset is negative.
+    {"TremoloKeepsItsValuesAndStep",
+     {{0, {Note(49, 0x7, 0x48, 32)}}, {1, {Command(0x7, 0)}}},
+     6,
+     {428, 428, 428, 428, 428, 428},
+     {32, 61, 54, 44, 32, 20}},
+    {"NoteStartsTheTremoloCycleAgain",
+     {{0, {Note(49, 0x7, 0x48, 32)}}, {1, {Note(49, 0x7, 0, 32)}}},
+     6,
      {428, 428, 428, 428, 428, 428},
      {32, 32, 44, 54, 61, 63}},
     {"TremoloHeldAtFullVolume",
@@ -153,11 +170,12 @@ const EffectCase kCases[] = {
      0,
      {428, 428, 428, 428, 428, 428},
      {32, 32, 32, 32, 32, 32}},
+    // The volume kept is 64, so the slide of the next row starts from there.
     {"SetVolumeAbove64CountsAs64",
-     {{0, {Note(49, 0xC, 0x50, 10)}}},
+     {{0, {Note(49, 0xC, 0x50, 10)}}, {1, {Command(0xA, 0x01)}}},
      0,
-     {428, 428, 428, 428, 428, 428},
-     {64, 64, 64, 64, 64, 64}},
+     {428, 428, 428, 428, 428, 428, 428, 428, 428, 428, 428, 428},
+     {64, 64, 64, 64, 64, 64, 64, 63, 62, 61, 60, 59}},
     {"VolumeFieldAbove64CountsAs64",
      {{0, {Note(49, -1, 0, 99)}}},
      0,
@@ -245,6 +263,11 @@ const EffectCase kCases[] = {
      0,
      {214, 214, 214, 214, 214, 214},
      {64, 64, 64, 64, 64, 64}},
+    {"VolumeFieldZeroSilences",
+     {{0, {Note(49, -1, 0, 0)}}},
+     0,
+     {428, 428, 428, 428, 428, 428},
+     {0, 0, 0, 0, 0, 0}},
     {"VolumeFieldOverridesInstrumentVolume",
      {{0, {Note(49, -1, 0, 40)}}},
      0,
@@ -320,6 +343,7 @@ const RestartCase kRestartCases[] = {
      6,
      {0, -1, 0, -1, -1, -1}},
     {"NoteDelayStartsOnItsTick", {{0, {Note(49, 0xE, 0xD2)}}}, 0, {-1, -1, 0, -1, -1, -1}},
+    {"NoteDelayZeroStartsAtOnce", {{0, {Note(49, 0xE, 0xD0)}}}, 0, {0, -1, -1, -1, -1, -1}},
     {"TonePortamentoNoteDoesNotRestart",
      {{0, {Note(49)}}, {1, {Note(37, 0x3, 0x10)}}},
      6,
@@ -368,5 +392,27 @@ TEST_P(PlayerRestarts, SoundStartsOnTheTicksItShould)
 
 INSTANTIATE_TEST_SUITE_P(Table, PlayerRestarts, testing::ValuesIn(kRestartCases),
                          fixture::CaseName());
+
+// The header's panning, then 8xx: the channel keeps the value after its row, and the voice
+// plays at it.
+TEST(PlayerPanning, HeaderPanningThenTheSetPanningCommand)
+{
+    fixture::SongBuilder builder;
+    builder.Header().channelPan[0] = 0x10;
+    builder.AddInstrument(1, std::vector<int8_t>(2000, 10), 64, 8363, true, 0, 2000)
+        .Orders({0})
+        .AddPattern(0, {{0, {Note(49)}}, {1, {Command(0x8, 0xA0)}}});
+    KitPlayer player;
+    KitPlayerStart(&player, builder.Get());
+    KitMixer mixer;
+    KitMixerInit(&mixer, 22050);
+    std::vector<int> pans;
+    for (int tick = 0; tick < 18; tick += 6) {
+        for (int i = 0; i < 6; ++i)
+            KitPlayerTick(&player, &mixer, 22050);
+        pans.push_back(mixer.voices[0].pan);
+    }
+    EXPECT_EQ(pans, (std::vector<int>{0x10, 0xA0, 0xA0}));
+}
 
 } // namespace
