@@ -55,6 +55,16 @@ class TitleScreenTest : public ::testing::Test {
     {
         return {host::DisplayMemory(), host::DisplayMemory() + 64000};
     }
+    // One row of the text screen, without its trailing blanks.
+    static std::string TextRow(int row)
+    {
+        std::string shown;
+        for (int column = 0; column < 80; ++column) {
+            shown += static_cast<char>(host::TextCells()[(row * 80 + column) * 2]);
+        }
+        shown.erase(shown.find_last_not_of(' ') + 1);
+        return shown;
+    }
     static int DacIndexWrites()
     {
         int count = 0;
@@ -93,12 +103,7 @@ TEST_F(TitleScreenTest, EscFadesOutRestoresTheModeAndPrintsTheCredits)
         "Tune by Ulm",          "Music code by Gravik", "Logo by Dorvatel", "Font by Stemmar", "",
         "Loader coded by KarN", "   -=zORV-1995=-"};
     for (int row = 0; row < 8; ++row) {
-        std::string shown;
-        for (int column = 0; column < 80; ++column) {
-            shown += static_cast<char>(host::TextCells()[(row * 80 + column) * 2]);
-        }
-        shown.erase(shown.find_last_not_of(' ') + 1);
-        EXPECT_EQ(shown, row < 7 ? lines[row] : "") << "text row " << row;
+        EXPECT_EQ(TextRow(row), row < 7 ? lines[row] : "") << "text row " << row;
     }
     EXPECT_EQ(host::LiveBlocks(), baseline_);
     EXPECT_EQ(DacIndexWrites(), 512 + 256) << "one reveal and one fade-out";
@@ -316,6 +321,8 @@ TEST_F(TitleScreenTest, FailedStartUpAllocationEndsWithOneLineAndStatus1)
         EXPECT_FALSE(transcript.empty());
         EXPECT_EQ(transcript.find('\n'), transcript.size() - 1) << transcript;
         EXPECT_EQ(host::VideoMode(), 3);
+        // The mode set clears the screen, so the line stands on it only if it follows it.
+        EXPECT_EQ(TextRow(0) + "\n", transcript) << "allocation " << failing;
         EXPECT_EQ(DacIndexWrites(), 0);
         EXPECT_EQ(host::LiveBlocks(), baseline_) << "allocation " << failing;
     }
