@@ -173,6 +173,20 @@ TEST_F(MixerFixture, LoopSeamInterpolatesTowardTheLoopStart)
     EXPECT_EQ(LeftSide(Mix(25)), expected);
 }
 
+TEST_F(MixerFixture, LoopCarriesWhatPassesItsEndIntoTheLoop)
+{
+    // 0, 10, ... 70, looped over 40 to 70, at one and a half samples a frame: 9 lies one past
+    // the end and plays as 50, 8 plays as 40.
+    Samples ramp({0, 10, 20, 30, 40, 50, 60, 70}, true, 4, 8);
+    KitMixerSetup(&mixer, 1, 64);
+    Play(0, ramp);
+    mixer.voices[0].step = 3 << (kKitPositionBits - 1);
+    std::vector<int16_t> expected;
+    for (int8_t v : {0, 15, 30, 45, 60, 55, 50, 65, 40, 55, 70, 45, 60})
+        expected.push_back(LevelOf(v));
+    EXPECT_EQ(LeftSide(Mix(13)), expected);
+}
+
 TEST_F(MixerFixture, SampleWithoutLoopFadesToSilenceAndEnds)
 {
     Samples ramp({40, 60, 80});
