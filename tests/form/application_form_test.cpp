@@ -21,6 +21,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+template <int> void Unrelated() {}
+
+const ExitCleanup kUnrelatedCleanups[kMaxExitCleanups] = {Unrelated<0>, Unrelated<1>, Unrelated<2>,
+                                                          Unrelated<3>, Unrelated<4>, Unrelated<5>,
+                                                          Unrelated<6>, Unrelated<7>};
+
 // Every test runs in a fresh directory of its own, which it leaves again with all its files.
 class ApplicationFormTest : public testing::Test {
   protected:
@@ -85,6 +91,18 @@ class ApplicationFormTest : public testing::Test {
         }
         return text + "List your newest warez (empty line to finish):\n"
                       "Impress us (WhY ShoulD WE Talk to yoU?:\n";
+    }
+
+    // A form that kept its exit cleanup would take a slot from every later run, until a run
+    // could no longer guard its file: each way through it gives the slot back.
+    static void ExpectEveryExitCleanupSlotFree()
+    {
+        for (ExitCleanup cleanup : kUnrelatedCleanups) {
+            EXPECT_TRUE(AddExitCleanup(cleanup)) << "the form kept an exit cleanup";
+        }
+        for (ExitCleanup cleanup : kUnrelatedCleanups) {
+            RemoveExitCleanup(cleanup);
+        }
     }
 
     // Runs the form on the keys typed so far; answers the time by which all of them are in.
@@ -193,6 +211,7 @@ TEST_F(ApplicationFormTest, WritesEveryAnswerAndBothSections)
               "\n"
               "Application complete.  /dcc send DUDE.APP to z3k, vorn-q, or MirGoLaN...\n");
     EXPECT_FALSE(ConsoleKeyWaiting()) << "the final key was not awaited";
+    ExpectEveryExitCleanupSlotFree();
 }
 
 TEST_F(ApplicationFormTest, TheFileIsForItsOwnerOnly)
@@ -296,17 +315,13 @@ TEST_F(ApplicationFormTest, ADirectoryItMayNotWriteToIsReportedAtOnce)
                                              "Dude\n"
                                              "\nCould not write DUDE.APP: Permission denied\n");
     EXPECT_EQ(ConsoleReadCode(), '2') << "the form went on after the failure";
+    ExpectEveryExitCleanupSlotFree();
 }
-
-template <int> void Unrelated() {}
 
 TEST_F(ApplicationFormTest, WritesNothingWhenItCannotGuardTheFile)
 {
     // Without its exit cleanup an interrupted form would leave its temporary file behind.
-    const ExitCleanup others[kMaxExitCleanups] = {Unrelated<0>, Unrelated<1>, Unrelated<2>,
-                                                  Unrelated<3>, Unrelated<4>, Unrelated<5>,
-                                                  Unrelated<6>, Unrelated<7>};
-    for (ExitCleanup cleanup : others) {
+    for (ExitCleanup cleanup : kUnrelatedCleanups) {
         AddExitCleanup(cleanup);
     }
     Type("Dude");
@@ -314,7 +329,7 @@ TEST_F(ApplicationFormTest, WritesNothingWhenItCannotGuardTheFile)
     Press('k');
 
     RunForm();
-    for (ExitCleanup cleanup : others) {
+    for (ExitCleanup cleanup : kUnrelatedCleanups) {
         RemoveExitCleanup(cleanup);
     }
 
@@ -352,6 +367,7 @@ TEST_P(ApplicationWriteFailureTest, LeavesTheEarlierApplicationIntact)
     EXPECT_GT(transcript.size(), at + failure.size() + 1) << "no reason given";
     EXPECT_EQ(transcript.find('\n', at + 1), transcript.size() - 1) << "more than one line";
     EXPECT_EQ(transcript.find("Application complete."), std::string::npos);
+    ExpectEveryExitCleanupSlotFree();
 }
 
 // Negative budgets count back from the whole file's size.
