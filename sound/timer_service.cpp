@@ -6,7 +6,8 @@
 TimerService TimerServiceState;
 
 // The mode byte and the two bytes of the count, with nothing in between them. The divisor
-// is stored in the same stretch, so that no tick counts with a divisor the timer does not run at.
+// is stored in the same stretch, so that no tick sees the count of one setting with the
+// divisor of another.
 static void ProgramTimer(uint16_t count, uint16_t divisor)
 {
     DisableInterrupts();
