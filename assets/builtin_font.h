@@ -1,13 +1,20 @@
-// The built-in font record: "VGACH", first character 32, 16 x 19 glyphs, 59 of them,
-// each glyph row by row, one palette index a pixel.
+// The built-in font: "VGACH", first character 32, 59 glyphs of 16 x 19.
 #pragma once
 #include <stdint.h>
 
+#include "text/font.h"
+
 enum {
-    kBuiltInFontHeaderBytes = 9,
-    kBuiltInFontGlyphBytes = 16 * 19,
-    kBuiltInFontGlyphCount = 59,
-    kBuiltInFontBytes = 9 + 59 * 16 * 19,  // 17,945
+    kBuiltInFontHeaderBytes = sizeof(BitmapFontHeader),
+    kBuiltInFontGlyphBytes = kBitmapFontGlyphWidth * kBitmapFontGlyphHeight,
+    kBuiltInFontGlyphCount = kFontGlyphSlots,
+    kBuiltInFontBytes = sizeof(BitmapFont),
 };
 
-extern const uint8_t kBuiltInFont[kBuiltInFontBytes];
+extern const BitmapFont kBuiltInFont;
+
+// The record's bytes as the program carries them, for checks of its layout.
+inline const uint8_t* BuiltInFontBytes()
+{
+    return reinterpret_cast<const uint8_t*>(&kBuiltInFont);
+}

@@ -1,14 +1,21 @@
-// The built-in logo record: a 128-byte PCX-style header, the 768-byte palette of the whole
-// title screen, then 78 uncompressed rows of 198 palette indices.
+// The built-in logo: "zORV" with the palette of the whole title screen.
 #pragma once
 #include <stdint.h>
 
+#include "title/picture.h"
+
 enum {
-    kBuiltInPictureHeaderBytes = 128,
-    kBuiltInPicturePaletteBytes = 768,
-    kBuiltInPictureWidth = 198,
-    kBuiltInPictureHeight = 78,
-    kBuiltInPictureBytes = 128 + 768 + 198 * 78,  // 16,340
+    kBuiltInPictureHeaderBytes = sizeof(PictureHeader),
+    kBuiltInPicturePaletteBytes = sizeof(DacColour) * kPaletteEntries,
+    kBuiltInPictureWidth = kPictureWidth,
+    kBuiltInPictureHeight = kPictureHeight,
+    kBuiltInPictureBytes = sizeof(Picture),
 };
 
-extern const uint8_t kBuiltInPicture[kBuiltInPictureBytes];
+extern const Picture kBuiltInPicture;
+
+// The record's bytes as the program carries them, for checks of its layout.
+inline const uint8_t* BuiltInPictureBytes()
+{
+    return reinterpret_cast<const uint8_t*>(&kBuiltInPicture);
+}

@@ -22,11 +22,11 @@ FontView* FontViewCreate(FontView* view, uint16_t fill)
     }
     view->builtIn = fill;
     if (fill != 0) {
-        memcpy(&view->header, kBuiltInFont, kBuiltInFontHeaderBytes);
+        memcpy(&view->header, &kBuiltInFont.header, sizeof(view->header));
         view->glyphBytes =
             static_cast<uint16_t>(view->header.glyphWidth * view->header.glyphHeight);
         for (int i = 0; i < view->header.glyphCount; ++i) {
-            view->glyphs[i] = kBuiltInFont + kBuiltInFontHeaderBytes + i * view->glyphBytes;
+            view->glyphs[i] = kBuiltInFont.bitmaps + i * view->glyphBytes;
         }
     }
     return view;

@@ -14,7 +14,14 @@ struct BitmapFontHeader {
 };
 static_assert(sizeof(BitmapFontHeader) == 9, "the font header is nine bytes");
 
-enum { kFontGlyphSlots = 59 };
+// The built-in font record: its header, then the 59 glyphs of 16 x 19 one after the other,
+// 17,945 bytes in all.
+enum { kFontGlyphSlots = 59, kBitmapFontGlyphWidth = 16, kBitmapFontGlyphHeight = 19 };
+struct BitmapFont {
+    BitmapFontHeader header;
+    uint8_t bitmaps[kFontGlyphSlots * kBitmapFontGlyphWidth * kBitmapFontGlyphHeight];
+};
+static_assert(sizeof(BitmapFont) == 17945, "the font record is 17,945 bytes");
 
 struct FontView {
     // Not 0: the glyphs are borrowed from the built-in font and never freed.

@@ -17,10 +17,9 @@ PictureView* PictureViewCreate(PictureView* view, uint16_t fill)
     view->pixels = nullptr;
     view->builtIn = fill;
     if (fill != 0) {
-        view->pixels = kBuiltInPicture + kBuiltInPictureHeaderBytes + kBuiltInPicturePaletteBytes;
-        memcpy(view->palette, kBuiltInPicture + kBuiltInPictureHeaderBytes,
-               kBuiltInPicturePaletteBytes);
-        memcpy(&view->header, kBuiltInPicture, kBuiltInPictureHeaderBytes);
+        view->pixels = kBuiltInPicture.pixels;
+        memcpy(view->palette, kBuiltInPicture.palette, sizeof(view->palette));
+        memcpy(&view->header, &kBuiltInPicture.header, sizeof(view->header));
     }
     return view;
 }

@@ -33,6 +33,19 @@ static_assert(offsetof(PictureHeader, xmax) == 8 && offsetof(PictureHeader, ymax
               "xmax and ymax sit at bytes 8 and 10");
 static_assert(offsetof(PictureHeader, filler) == 74, "the filler follows the screen sizes");
 
+// The built-in picture record as the program carries it in its static data: the header, the
+// palette of the whole title screen, then the rows without compression or anything between
+// them, 16,340 bytes in all.
+enum { kPictureWidth = 198, kPictureHeight = 78 };
+struct Picture {
+    PictureHeader header;
+    DacColour palette[kPaletteEntries];
+    uint8_t pixels[kPictureHeight * kPictureWidth];
+};
+static_assert(sizeof(Picture) == 16340, "the picture record is 16,340 bytes");
+static_assert(offsetof(Picture, palette) == 128 && offsetof(Picture, pixels) == 896,
+              "the palette follows the header, the rows follow the palette");
+
 struct PictureView {
     // Not 0: the pixel rows are borrowed from the built-in picture and never freed.
     uint16_t builtIn;

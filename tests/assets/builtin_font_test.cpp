@@ -16,7 +16,7 @@ constexpr int kFirst = 32, kWidth = 16, kHeight = 19, kDrawnRows = 18;
 
 const uint8_t* glyph(int code)
 {
-    return kBuiltInFont + kBuiltInFontHeaderBytes + (code - kFirst) * kBuiltInFontGlyphBytes;
+    return BuiltInFontBytes() + kBuiltInFontHeaderBytes + (code - kFirst) * kBuiltInFontGlyphBytes;
 }
 
 bool rowHasInk(int code, int row)
@@ -37,11 +37,11 @@ std::string codes()
 
 TEST(BuiltInFont, Header)
 {
-    EXPECT_EQ(std::memcmp(kBuiltInFont, "VGACH", 5), 0);
-    EXPECT_EQ(kBuiltInFont[5], kFirst);
-    EXPECT_EQ(kBuiltInFont[6], kWidth);
-    EXPECT_EQ(kBuiltInFont[7], kHeight);
-    EXPECT_EQ(kBuiltInFont[8], kBuiltInFontGlyphCount);
+    EXPECT_EQ(std::memcmp(BuiltInFontBytes(), "VGACH", 5), 0);
+    EXPECT_EQ(BuiltInFontBytes()[5], kFirst);
+    EXPECT_EQ(BuiltInFontBytes()[6], kWidth);
+    EXPECT_EQ(BuiltInFontBytes()[7], kHeight);
+    EXPECT_EQ(BuiltInFontBytes()[8], kBuiltInFontGlyphCount);
 }
 
 TEST(BuiltInFont, GlyphsUseOnlyTheFontShades)

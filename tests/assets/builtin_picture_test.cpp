@@ -21,9 +21,9 @@ void PrintTo(const Colour& c, std::ostream* out)
     *out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 
-const uint8_t* header = kBuiltInPicture;
-const uint8_t* palette = kBuiltInPicture + kBuiltInPictureHeaderBytes;
-const uint8_t* pixels = kBuiltInPicture + kBuiltInPictureHeaderBytes + kBuiltInPicturePaletteBytes;
+const uint8_t* header = BuiltInPictureBytes();
+const uint8_t* palette = BuiltInPictureBytes() + kBuiltInPictureHeaderBytes;
+const uint8_t* pixels = BuiltInPictureBytes() + kBuiltInPictureHeaderBytes + kBuiltInPicturePaletteBytes;
 
 Colour entry(int index)
 {

@@ -127,10 +127,10 @@ TEST_F(FontViewLifeTest, BuiltInViewBorrowsEveryGlyph)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(Allocated(), 1u);
     EXPECT_NE(view->builtIn, 0);
-    EXPECT_EQ(std::memcmp(&view->header, kBuiltInFont, 9), 0);
+    EXPECT_EQ(std::memcmp(&view->header, BuiltInFontBytes(), 9), 0);
     EXPECT_EQ(view->glyphBytes, 304);
     for (int i = 0; i < kFontGlyphSlots; ++i) {
-        EXPECT_EQ(view->glyphs[i], kBuiltInFont + 9 + i * 304) << "glyph " << i;
+        EXPECT_EQ(view->glyphs[i], BuiltInFontBytes() + 9 + i * 304) << "glyph " << i;
     }
     FontViewDestroy(view, 3);
     EXPECT_EQ(Allocated(), 0u);
@@ -156,7 +156,7 @@ TEST_F(FontViewLifeTest, BuiltInViewInAGivenRecord)
     FontView record;
     EXPECT_EQ(FontViewCreate(&record, 1), &record);
     EXPECT_EQ(Allocated(), 0u);
-    EXPECT_EQ(record.glyphs[58], kBuiltInFont + 9 + 58 * 304);
+    EXPECT_EQ(record.glyphs[58], BuiltInFontBytes() + 9 + 58 * 304);
     FontViewDestroy(&record, 0);
 }
 

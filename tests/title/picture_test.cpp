@@ -12,7 +12,7 @@
 namespace {
 
 constexpr uint8_t kUntouched = 0xEE;
-const uint8_t* const kBuiltInPixels = kBuiltInPicture + 128 + 768;
+const uint8_t* const kBuiltInPixels = BuiltInPictureBytes() + 128 + 768;
 
 class PictureViewTest : public ::testing::Test {
   protected:
@@ -32,8 +32,8 @@ TEST_F(PictureViewTest, BuiltInViewCopiesHeaderAndPaletteAndBorrowsThePixels)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(Allocated(), 1u);
     EXPECT_NE(view->builtIn, 0);
-    EXPECT_EQ(std::memcmp(&view->header, kBuiltInPicture, 128), 0);
-    EXPECT_EQ(std::memcmp(view->palette, kBuiltInPicture + 128, 768), 0);
+    EXPECT_EQ(std::memcmp(&view->header, BuiltInPictureBytes(), 128), 0);
+    EXPECT_EQ(std::memcmp(view->palette, BuiltInPictureBytes() + 128, 768), 0);
     EXPECT_EQ(view->pixels, kBuiltInPixels);
     EXPECT_EQ(view->header.xmax, 198);
     EXPECT_EQ(view->header.ymax, 78);

@@ -62,7 +62,7 @@ std::vector<int> SortedIndices(const std::array<int16_t, 256>& brightness)
 
 const DacColour* BuiltInPalette()
 {
-    return reinterpret_cast<const DacColour*>(kBuiltInPicture + kBuiltInPictureHeaderBytes);
+    return kBuiltInPicture.palette;
 }
 
 TEST_F(ScreenTest, VideoModeRoundTripsThroughTheBios)

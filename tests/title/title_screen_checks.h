@@ -17,7 +17,7 @@ inline constexpr char kCredits[] = "Tune by Ulm\nMusic code by Gravik\nLogo by D
 inline uint8_t BuiltInGlyphPixel(char character, int row, int column)
 {
     const int code = std::toupper(static_cast<unsigned char>(character));
-    return kBuiltInFont[9 + (code - 32) * 304 + row * 16 + column];
+    return BuiltInFontBytes()[9 + (code - 32) * 304 + row * 16 + column];
 }
 
 // The 18 drawn rows of every cell of text at (x, y) on a 320 x 200 screen.
@@ -37,7 +37,7 @@ inline void ExpectBuiltInText(const uint8_t* screen, const std::string& text, in
 // The logo centred at the top, and both bars in their three shades.
 inline void ExpectLogoAndBars(const uint8_t* screen)
 {
-    const uint8_t* logo = kBuiltInPicture + 128 + 768;
+    const uint8_t* logo = BuiltInPictureBytes() + 128 + 768;
     for (int row = 0; row < 78; ++row) {
         for (int column = 61; column < 61 + 198; ++column) {
             ASSERT_EQ(screen[row * 320 + column], logo[row * 198 + column - 61])

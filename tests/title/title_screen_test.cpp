@@ -124,7 +124,7 @@ TEST_F(TitleScreenTest, RevealShowsTheLogoFirstAndTheRestAfterIt)
     ASSERT_EQ(scrollerFrame.size(), 64000u);
     ASSERT_EQ(afterReveal.size(), 64000u);
 
-    const uint8_t* logo = kBuiltInPicture + 896;
+    const uint8_t* logo = BuiltInPictureBytes() + 896;
     for (int row = 0; row < 200; ++row) {
         for (int column = 0; column < 320; ++column) {
             const bool inLogo = row < 78 && column >= 61 && column < 61 + 198;

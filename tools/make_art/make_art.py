@@ -37,14 +37,12 @@ def main():
     font = glyphs.font_glyphs()
 
     outputs = {
-        "builtin_picture.cpp": records.cpp_source(
+        "builtin_picture.cpp": records.picture_source(
             "The built-in logo: \"zORV\", bevelled and lit from above, with the palette of the\n"
             "whole title screen.\n" + LICENCE_NOTE,
-            "assets/builtin_picture.h", "kBuiltInPicture", "kBuiltInPictureBytes",
             records.picture_record(screen_palette, pixels)),
-        "builtin_font.cpp": records.cpp_source(
+        "builtin_font.cpp": records.font_source(
             "The built-in font: 59 glyphs of 16 x 19 for the codes 32 to 90.\n" + LICENCE_NOTE,
-            "assets/builtin_font.h", "kBuiltInFont", "kBuiltInFontBytes",
             records.font_record(font)),
     }
     for name, text in outputs.items():

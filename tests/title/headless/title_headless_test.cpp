@@ -109,7 +109,7 @@ TEST_F(TitleHeadless, RevealLeavesTheWholeTitleScreen)
     ExpectBuiltInText(screen.data(), "@ Apply to zORV", 20, 110);
     ExpectBuiltInText(screen.data(), "  Quit", 20, 129);
     ExpectBuiltInText(screen.data(), "-=ZORV-1996=-", 60, 177);
-    EXPECT_TRUE(std::equal(screen.begin() + kScreenBytes, screen.end(), kBuiltInPicture + 128))
+    EXPECT_TRUE(std::equal(screen.begin() + kScreenBytes, screen.end(), BuiltInPictureBytes() + 128))
         << "the DAC holds the logo's palette";
 }
 
