@@ -1,13 +1,12 @@
 // mod2dsmf's reader on any bytes: a module it accepts becomes a song that keeps every rule of
 // the music file, and the file written from it loads.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/music_scratch_file.h"
 #include "platform/host/machine.h"
 #include "sound/music_file.h"
 #include "sound/sound_kit.h"
@@ -18,23 +17,14 @@ namespace {
 
 constexpr SoundCardSettings kCard = {kCardSoundBlasterPro, 0, 0x220, 5, 1, 22050};
 
-std::string MusicPath()
-{
-    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return std::string(folder) + "/zorv_fuzz_module_" + std::to_string(getpid()) + ".dat";
-}
-
 void RequireLoads(const std::vector<uint8_t>& bytes)
 {
-    static const std::string path = MusicPath();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    FuzzRequire(file != nullptr, "the music file can be written");
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    static MusicScratchFile scratch("zorv_fuzz_module");
+    const char* path = scratch.Write(bytes.data(), bytes.size());
 
     const uint32_t blocksBefore = host::LiveBlocks();
     FuzzRequire(KitStartDevice(&kCard) == 0, "the kit starts");
-    Song* song = LoadSong(path.c_str(), 0);
+    Song* song = LoadSong(path, 0);
     FuzzRequire(song != nullptr, "the converted module loads");
     FreeSong(song);
     KitStopDevice();

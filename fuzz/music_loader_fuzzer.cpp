@@ -2,14 +2,11 @@
 // and mixer: a load either fails with a loader code or gives a song that plays, and either
 // way every block goes back and the kit keeps nothing. A file that loads is loaded once more
 // with one of its allocations failing, which must fail as out of memory and leave nothing.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <string>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/music_scratch_file.h"
 #include "platform/host/machine.h"
 #include "sound/kit_render.h"
 #include "sound/music_file.h"
@@ -20,12 +17,6 @@ namespace {
 constexpr SoundCardSettings kCard = {kCardSoundBlasterPro, 0, 0x220, 5, 1, 22050};
 constexpr uint32_t kPlayFrames = 3 * 22050;
 constexpr uint32_t kChunkFrames = 2048;
-
-std::string MusicPath()
-{
-    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return std::string(folder) + "/zorv_fuzz_music_" + std::to_string(getpid()) + ".dat";
-}
 
 int16_t* Frames()
 {
@@ -65,16 +56,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = MusicPath();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    FuzzRequire(file != nullptr, "the music file can be written");
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    static MusicScratchFile scratch("zorv_fuzz_music");
+    const char* path = scratch.Write(data, size);
 
     const uint32_t blocksBefore = host::LiveBlocks();
     FuzzRequire(KitStartDevice(&kCard) == 0, "the kit starts");
     LoadError = 0;
-    Song* song = LoadSong(path.c_str(), 0);
+    Song* song = LoadSong(path, 0);
     if (song == nullptr) {
         FuzzRequire(LoadError >= kLoadOutOfMemory && LoadError <= kLoadReadFailed,
                     "a failed load leaves a loader code");
@@ -92,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzRequire(host::LiveBlocks() == blocksBefore, "every block of the song goes back");
 
     host::FailAllocation(AllocationToFail(data, size, allocations));
-    song = LoadSong(path.c_str(), 0);
+    song = LoadSong(path, 0);
     host::FailAllocation(0);
     FuzzRequire(song == nullptr && LoadError == kLoadOutOfMemory,
                 "a load that runs out of memory fails as such");
