@@ -25,7 +25,7 @@ ctest --test-dir build-test-tsan --output-on-failure -R '^(RealTimeRunTest[.]|fa
     --timeout 600
 echo "=== fuzz build (clang, libFuzzer)"
 cmake -S . -B build-test-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DZORV_FUZZ=ON -DZORV_WINDOW=OFF >/dev/null
+    -DCMAKE_CXX_COMPILER=clang++ -DZORV_FUZZ=ON >/dev/null
 cmake --build build-test-fuzz -j"$jobs" --target fuzzers
 echo "=== fuzz runs"
 ctest --test-dir build-test-fuzz -L fuzz --output-on-failure -j"$jobs" --timeout 600

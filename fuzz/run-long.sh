@@ -14,7 +14,7 @@ targets=("$@")
 
 tools/setup.sh
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DZORV_FUZZ=ON -DZORV_WINDOW=OFF >/dev/null
+    -DCMAKE_CXX_COMPILER=clang++ -DZORV_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzzers
 
 fuzz=build-fuzz/fuzz
