@@ -10,10 +10,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    host::MachineConfig config;
-    config.logPorts = false;
-    config.echoConsole = false;
-    host::ResetMachine(config);
+    ResetQuietMachine();
     return 0;
 }
 

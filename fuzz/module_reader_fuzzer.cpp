@@ -35,10 +35,7 @@ void RequireLoads(const std::vector<uint8_t>& bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    host::MachineConfig config;
-    config.logPorts = false;
-    config.echoConsole = false;
-    host::ResetMachine(config);
+    ResetQuietMachine();
     return 0;
 }
 

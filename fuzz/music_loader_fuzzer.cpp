@@ -47,10 +47,7 @@ uint32_t AllocationToFail(const uint8_t* data, size_t size, uint32_t allocations
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    host::MachineConfig config;
-    config.logPorts = false;
-    config.echoConsole = false;
-    host::ResetMachine(config);
+    ResetQuietMachine();
     return 0;
 }
 
