@@ -139,16 +139,6 @@ void PushKey(SDL_Scancode scancode, uint16_t modifiers)
     SDL_PushEvent(&event);
 }
 
-void PushAltEnter()
-{
-    SDL_Event event = {};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.scancode = SDL_SCANCODE_RETURN;
-    event.key.keysym.mod = KMOD_LALT;
-    SDL_PushEvent(&event);
-}
-
 void PushQuit()
 {
     SDL_Event event = {};
@@ -330,7 +320,7 @@ TEST_F(WindowEndToEnd, AltEnterTogglesFullScreen)
         }
         fullScreen.push_back(full);
         if (fullScreen.size() < 3) {
-            PushAltEnter();
+            PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
         } else {
             PushQuit();
         }
