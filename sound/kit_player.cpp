@@ -212,14 +212,46 @@ static int32_t Wave(uint8_t step, uint8_t depth, uint8_t divisor)
     return step < 32 ? offset : -offset;
 }
 
+// The note that a period stands on, or the nearest one above it in pitch (the lowest note
+// whose period is not longer): a slide leaves a period between two notes.
+static uint8_t NoteAtOrAbove(uint16_t period, uint16_t rate)
+{
+    uint8_t low = kKitLowestNote;
+    uint8_t high = kKitHighestNote;
+    while (low < high) {
+        uint8_t middle = static_cast<uint8_t>((low + high) / 2);
+        if (KitNotePeriod(middle, rate) <= period)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+static uint32_t TuningRate(uint16_t rate)
+{
+    return rate != 0 ? rate : kKitStandardRate;
+}
+
+// The period that sounds, played at another rate: a period on a note becomes that note's
+// period at the new rate; one that a slide moved between notes keeps its place between them.
+static uint16_t Repitch(uint16_t period, uint16_t oldRate, uint16_t newRate)
+{
+    uint8_t note = NoteAtOrAbove(period, oldRate);
+    if (KitNotePeriod(note, oldRate) == period)
+        return KitNotePeriod(note, newRate);
+    return HoldPeriod(static_cast<int32_t>(period * TuningRate(oldRate) / TuningRate(newRate)));
+}
+
 static void Finetune(KitChannel* channel, uint8_t finetune)
 {
     uint32_t base =
         channel->instrument != nullptr ? channel->instrument->header.rate : channel->rate;
     uint32_t rate = base * kKitFinetuneRates[finetune] / kKitStandardRate;
+    uint16_t oldRate = channel->rate;
     channel->rate = static_cast<uint16_t>(rate < 0xFFFF ? rate : 0xFFFF);
-    if (channel->note != 0)
-        channel->period = KitNotePeriod(channel->note, channel->rate);
+    if (channel->period != 0)
+        channel->period = Repitch(channel->period, oldRate, channel->rate);
 }
 
 // The first tick of a row on one channel: instrument, note, volume, then the command.
@@ -344,14 +376,15 @@ static void ContinueChannelRow(const KitPlayer* player, KitChannel* channel, int
     const uint8_t x = High(parameter);
     const uint8_t y = Low(parameter);
     switch (channel->command) {
-    case kArpeggio: { // the note, then x and y semitones above it, in turn
+    case kArpeggio: { // the pitch that sounds, then x and y semitones above it, in turn
         uint8_t step = player->tick % 3;
         uint8_t semitones = step == 1 ? x : step == 2 ? y : 0;
-        if (parameter != 0 && channel->note != 0 && channel->period != 0 && semitones != 0) {
-            uint8_t note = channel->note + semitones;
+        if (parameter != 0 && channel->period != 0 && semitones != 0) {
+            uint16_t note = NoteAtOrAbove(channel->period, channel->rate) + semitones;
             if (note > kKitHighestNote)
                 note = kKitHighestNote;
-            *periodOffset = KitNotePeriod(note, channel->rate) - channel->period;
+            *periodOffset =
+                KitNotePeriod(static_cast<uint8_t>(note), channel->rate) - channel->period;
         }
         break;
     }
