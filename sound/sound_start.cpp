@@ -1,6 +1,7 @@
 #include "sound/sound_start.h"
 
 #include <ctype.h>
+#include <stdint.h>
 #include <stdlib.h>
 
 #include "platform/environment.h"
@@ -24,6 +25,18 @@ static const BlasterLetter kBlasterLetters[] = {
     {'I', 10, kBlasterIrq},
     {'D', 10, kBlasterDma},
 };
+
+// The number after a letter, converted as a 32-bit long converts it, so that every build
+// reads the same BLASTER alike: a value past the range holds at its end, as strtol holds it.
+static int32_t ReadBlasterNumber(const char* text, char** end, int base)
+{
+    long value = strtol(text, end, base);
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
 
 static const BlasterLetter* FindBlasterLetter(char c)
 {
@@ -53,7 +66,7 @@ uint16_t ReadBlasterSettings(SoundCardSettings* settings)
         }
         const BlasterLetter* letter = FindBlasterLetter(c);
         char* end;
-        long value = strtol(text, &end, letter != nullptr ? letter->base : 16);
+        int32_t value = ReadBlasterNumber(text, &end, letter != nullptr ? letter->base : 16);
         if (letter != nullptr) {
             values[letter->entry] = int16_t(uint16_t(value));
         }

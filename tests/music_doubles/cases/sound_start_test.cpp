@@ -44,6 +44,12 @@ const BlasterCase kBlasterCases[] = {
     {"A220 I5 D1 I7", 1, 0x220, 7, 1},
     {"A220 I261 D1", 1, 0x220, 5, 1}, // 261 during the scan, its low 8 bits kept
     {"\tA0x240\tI10 D-0", 1, 0x240, 10, 0},
+    // Numbers are read 32 bits wide on every build, past the range held at its end: 2^32 + 5
+    // holds at 0x7FFFFFFF, whose low 16 bits read as missing, and never wraps round to 5.
+    {"A220 I4294967301 D1", 0},
+    {"A100000220 I5 D1", 0},
+    {"A220 I5 D-4294967295", 1, 0x220, 5, 0}, // held at -2^31: low bits 0
+    {"A220 I65541 D1", 1, 0x220, 5, 1},       // within 32 bits: the low bits as before
 };
 
 class BlasterTest : public MusicFixture, public ::testing::WithParamInterface<BlasterCase> {};
