@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "platform/dos_clock.h"
 #include "platform/interrupts.h"
 #include "platform/sound_output.h"
 #include "sound/kit_render.h"
@@ -11,16 +12,119 @@ static const uint32_t kLeadMilliseconds = 35; // ahead of the card: 2.5 polls at
 static const uint16_t kPollChunkFrames = 256;
 static const int32_t kMostFramesPerPoll = kSoundOutputRingFrames / 2;
 
+// The BIOS counts 1,193,182 / 65536 ticks a second and starts again at midnight.
+static const uint32_t kTimerInputClock = 1193182;
+static const uint32_t kBiosTicksPerDay = 1573040;
+// A BIOS count that moves on further between two polls was set, not run on.
+static const uint32_t kMostTicksPerPoll = 91; // five seconds
+
+// Without a card the music keeps time by the BIOS tick count: the frames a card at the
+// mixing rate would have played since the device started.
+struct TickClock {
+    uint32_t lastTicks;
+    uint32_t frames;
+    uint32_t framesPerTick;    // whole frames a tick
+    uint32_t remainderPerTick; // and the fraction, in 1 / kTimerInputClock of a frame
+    uint32_t remainder;
+};
+
 // The one device the kit drives. The main flow reaches it only with interrupts disabled,
 // so KitPoll in the timer interrupt always finds it whole.
 struct Kit {
     bool started;
+    bool hasCard;     // false: kind 0, the music mixes into nothing in step with the BIOS ticks
+    bool songWaiting; // the song begins at the play position of the next poll
     uint16_t leadFrames;
-    uint32_t framesWritten; // since the card started; wraps like its play position
+    uint32_t framesWritten; // since the device started; wraps like its play position
+    TickClock clock;
     KitRenderer renderer;
     int16_t frames[2 * kPollChunkFrames];
 };
 static Kit kit;
+
+static void TickClockStart(TickClock* clock, uint16_t rate)
+{
+    const uint32_t perTick = static_cast<uint32_t>(rate) << 16; // in 1 / kTimerInputClock
+    clock->lastTicks = BiosTickCount();
+    clock->frames = 0;
+    clock->framesPerTick = perTick / kTimerInputClock;
+    clock->remainderPerTick = perTick % kTimerInputClock;
+    clock->remainder = 0;
+}
+
+static uint32_t TickClockFrames(TickClock* clock)
+{
+    const uint32_t now = BiosTickCount();
+    uint32_t ticks = now >= clock->lastTicks ? now - clock->lastTicks
+                                             : now + kBiosTicksPerDay - clock->lastTicks;
+    clock->lastTicks = now;
+    if (ticks > kMostTicksPerPoll)
+        ticks = 0;
+    for (; ticks != 0; --ticks) {
+        clock->frames += clock->framesPerTick;
+        clock->remainder += clock->remainderPerTick;
+        if (clock->remainder >= kTimerInputClock) {
+            clock->remainder -= kTimerInputClock;
+            ++clock->frames;
+        }
+    }
+    return clock->frames;
+}
+
+// The frames the device has played since it started.
+static uint32_t PlayedFrames()
+{
+    return kit.hasCard ? SoundOutputPlayedFrames() : TickClockFrames(&kit.clock);
+}
+
+// Brings the writes up to the play position, so that the next frame mixed is the next one
+// played: the card gets silence for the frames it has passed.
+static void LineUpWithThePlayPosition()
+{
+    const uint32_t played = PlayedFrames();
+    int32_t behind = static_cast<int32_t>(played - kit.framesWritten);
+    if (behind <= 0)
+        return;
+    if (!kit.hasCard) {
+        kit.framesWritten = played;
+        return;
+    }
+    memset(kit.frames, 0, sizeof kit.frames);
+    while (behind > 0) {
+        uint16_t chunk =
+            behind < kPollChunkFrames ? static_cast<uint16_t>(behind) : kPollChunkFrames;
+        SoundOutputWrite(kit.frames, chunk);
+        kit.framesWritten += chunk;
+        behind -= chunk;
+    }
+}
+
+// Kinds above the last one known count as no card.
+static uint8_t CardKind(uint8_t kind)
+{
+    return kind <= kCardGravisUltraSound ? kind : static_cast<uint8_t>(kCardNone);
+}
+
+// Only the Sound Blaster Pro is driven, in stereo; the other cards answer as absent.
+static bool StartOutput(const SoundCardSettings* settings)
+{
+    switch (CardKind(settings->kind)) {
+    case kCardNone:
+        kit.hasCard = false;
+        kit.leadFrames = 0;
+        TickClockStart(&kit.clock, settings->mixingRate);
+        return true;
+    case kCardSoundBlasterPro:
+        if (!SoundOutputStart(settings->port, settings->irq, settings->dma, settings->mixingRate))
+            return false;
+        kit.hasCard = true;
+        kit.leadFrames = static_cast<uint16_t>(static_cast<uint32_t>(settings->mixingRate) *
+                                               kLeadMilliseconds / 1000);
+        return true;
+    default:
+        return false;
+    }
+}
 
 // Makes the samples signed: delta coding undone first, then bit 7 flipped on unsigned data.
 static void DecodeSamples(Instrument* instrument)
@@ -43,13 +147,9 @@ int16_t KitStartDevice(const SoundCardSettings* settings)
 {
     DisableInterrupts();
     int16_t result = -1;
-    // Only the Sound Blaster Pro is driven, in stereo.
-    if (!kit.started && settings->kind == kCardSoundBlasterPro &&
-        settings->mixingRate >= kLowestRate &&
-        SoundOutputStart(settings->port, settings->irq, settings->dma, settings->mixingRate)) {
+    if (!kit.started && settings->mixingRate >= kLowestRate && StartOutput(settings)) {
         kit.started = true;
-        kit.leadFrames = static_cast<uint16_t>(static_cast<uint32_t>(settings->mixingRate) *
-                                               kLeadMilliseconds / 1000);
+        kit.songWaiting = false;
         kit.framesWritten = 0;
         KitRendererInit(&kit.renderer, settings->mixingRate);
         result = 0;
@@ -101,6 +201,8 @@ int16_t KitPlaySong(Song* song)
     int16_t result = -1;
     if (kit.started && !kit.renderer.playing && song != nullptr) {
         KitRendererPlay(&kit.renderer, song);
+        LineUpWithThePlayPosition();
+        kit.songWaiting = true;
         result = 0;
     }
     EnableInterrupts();
@@ -123,14 +225,19 @@ void KitSetMusicVolume(uint16_t volume)
     EnableInterrupts();
 }
 
-// Runs in the timer interrupt: mixes up to a fixed lead ahead of the card. After a stall
-// the card has played silence; the frames it passed are still mixed, a bounded number at
-// a time, so the song stays where the frames mixed put it.
+// Runs in the timer interrupt: mixes up to a fixed lead ahead of the card. A song just
+// started begins at the card's play position, so none of its opening goes to frames the
+// card has passed. After a stall the card has played silence; the frames it passed are
+// still mixed, a bounded number at a time, so the song stays where the frames mixed put it.
 void KitPoll()
 {
     if (!kit.started)
         return;
-    uint32_t target = SoundOutputPlayedFrames() + kit.leadFrames;
+    if (kit.songWaiting) {
+        LineUpWithThePlayPosition();
+        kit.songWaiting = false;
+    }
+    uint32_t target = PlayedFrames() + kit.leadFrames;
     int32_t owed = static_cast<int32_t>(target - kit.framesWritten);
     if (owed <= 0)
         return;
@@ -138,7 +245,8 @@ void KitPoll()
     while (frameCount != 0) {
         uint16_t chunk = frameCount < kPollChunkFrames ? frameCount : kPollChunkFrames;
         KitRendererMix(&kit.renderer, kit.frames, chunk);
-        SoundOutputWrite(kit.frames, chunk);
+        if (kit.hasCard)
+            SoundOutputWrite(kit.frames, chunk);
         kit.framesWritten += chunk;
         frameCount -= chunk;
     }
@@ -148,7 +256,8 @@ void KitStopDevice()
 {
     DisableInterrupts();
     if (kit.started) {
-        SoundOutputStop();
+        if (kit.hasCard)
+            SoundOutputStop();
         KitRendererStop(&kit.renderer);
         kit.started = false;
     }

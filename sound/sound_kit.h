@@ -8,7 +8,9 @@
 #include "sound/sound_card_settings.h"
 
 // Starts the device the settings describe (copied during the call); output starts at once.
-// 0 on success; -1 when the card does not answer or the device is already started.
+// The Sound Blaster Pro is driven in stereo; kind 0, and any kind above 5, is no card: the
+// music then plays on in step with the BIOS tick count, mixed into nothing. 0 on success;
+// -1 when the card does not answer, is of a kind not driven, or the device is already started.
 int16_t KitStartDevice(const SoundCardSettings* settings);
 
 // Decodes the instrument's samples in place (delta coding undone, then unsigned data made
@@ -25,8 +27,9 @@ void KitReleaseSample(Instrument* instrument);
 // One voice a channel, and the mixer's amplification (values below 16 count as 16).
 void KitSetupVoices(uint16_t channelCount, uint16_t masterVolume);
 
-// Starts the song at order position 0, row 0, with its header's speed, tempo and panning;
-// the kit reads the song, its instruments and patterns until KitStopSong.
+// Starts the song at order position 0, row 0, with its header's speed, tempo and panning,
+// on the first frame the card plays after the next KitPoll; the kit reads the song, its
+// instruments and patterns until KitStopSong.
 // 0, or -1 when the device is not started or a song already plays.
 int16_t KitPlaySong(Song* song);
 

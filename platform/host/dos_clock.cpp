@@ -17,3 +17,10 @@ bool DosSetDate(uint16_t year, uint8_t month, uint8_t day)
     std::lock_guard guard(machine.lock);
     return host::BiosClockSetDate(machine.bios, year, month, day);
 }
+
+uint32_t BiosTickCount()
+{
+    host::Machine& machine = host::TheMachine();
+    std::lock_guard guard(machine.lock);
+    return machine.bios.ticks;
+}

@@ -10,6 +10,7 @@
 
 #include "platform/delay.h"
 #include "platform/host/machine.h"
+#include "platform/sound_output.h"
 #include "song_fixture.h"
 #include "sound/kit_render.h"
 #include "sound/music_file.h"
@@ -111,10 +112,15 @@ const StartCase kStartCases[] = {
     {"NoCardAnswers", kCardSoundBlasterPro, 0x220, 22050, false, -1},
     {"NoCardAtThatPort", kCardSoundBlasterPro, 0x240, 22050, true, -1},
     {"RateTooLow", kCardSoundBlasterPro, 0x220, 1000, true, -1},
-    {"KindNone", kCardNone, 0x220, 22050, true, -1},
+    // Without a card the music is timed from the BIOS ticks: no card needs to answer.
+    {"KindNone", kCardNone, 0x220, 22050, true, 0},
+    {"KindNoneNeedsNoCard", kCardNone, 0x000, 22050, false, 0},
+    {"KindNoneRateTooLow", kCardNone, 0x220, 1000, false, -1},
+    {"KindAbove5CountsAsNone", 9, 0x220, 22050, false, 0},
     {"KindSoundBlaster", kCardSoundBlaster, 0x220, 22050, true, -1},
+    {"KindSoundBlaster2", kCardSoundBlaster2, 0x220, 22050, true, -1},
     {"KindSoundBlaster16", kCardSoundBlaster16, 0x220, 22050, true, -1},
-    {"KindAbove5", 9, 0x220, 22050, true, -1},
+    {"KindGravisUltraSound", kCardGravisUltraSound, 0x220, 22050, true, -1},
 };
 
 class KitStart : public KitOperations, public testing::WithParamInterface<StartCase> {};
@@ -260,6 +266,89 @@ TEST_F(KitOperations, AfterAStallTheSongGoesOnFromTheFramesMixed)
     }
     EXPECT_EQ(differing, silent) << "every frame is the song's own, or silence";
     EXPECT_GT(silent, 2u * 22050 * 25 / 100) << "the stall played silence";
+}
+
+struct FirstPollCase {
+    const char* name;
+    uint16_t pauseMilliseconds; // between KitPlaySong and the first poll
+};
+
+class KitSongStart : public KitOperations, public testing::WithParamInterface<FirstPollCase> {};
+
+// The card plays silence while the music file loads; the song then begins, from its first
+// frame, at the card's play position when the first poll comes.
+TEST_P(KitSongStart, BeginsAtThePlayPositionOfTheFirstPoll)
+{
+    ASSERT_EQ(KitStartDevice(&kBlasterPro), 0);
+    const size_t silenceBeforeTheCard = host::PlayedSound().size() / 2;
+    DelayMilliseconds(40);
+    KitSetupVoices(2, 64);
+    ASSERT_EQ(KitPlaySong(ramp.Get()), 0);
+    DelayMilliseconds(GetParam().pauseMilliseconds);
+    const size_t songStart = silenceBeforeTheCard + SoundOutputPlayedFrames();
+    for (int poll = 0; poll < 40; ++poll) {
+        KitPoll();
+        DelayMilliseconds(14);
+    }
+    KitStopDevice();
+    const std::vector<int16_t>& played = host::PlayedSound();
+    ASSERT_GT(played.size(), 2 * songStart);
+    std::vector<int16_t> expected(2 * songStart, 0);
+    const std::vector<int16_t> song = Reference(ramp.Get(), played.size() / 2 - songStart);
+    expected.insert(expected.end(), song.begin(), song.end());
+    EXPECT_EQ(played, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KitSongStart,
+                         testing::Values(FirstPollCase{"FirstPollAtOnce", 0},
+                                         FirstPollCase{"FirstPoll100MillisecondsLater", 100}),
+                         fixture::CaseName());
+
+// A long one-shot instrument of noise: any frame of it tells where in the song it stands.
+fixture::SongBuilder NoiseSong()
+{
+    fixture::SongBuilder builder;
+    std::vector<int8_t> noise(60000);
+    uint32_t seed = 12345;
+    for (int8_t& sample : noise) {
+        seed = seed * 1103515245 + 12345;
+        sample = static_cast<int8_t>(seed >> 24);
+    }
+    builder.AddInstrument(1, noise).Orders({0});
+    builder.AddPattern(0, {{0, {Event{0, 49, 1}}}});
+    builder.Header().channelCount = 1;
+    return builder;
+}
+
+// Kind 0: no card; the song runs on, mixed into nothing, in step with the BIOS tick count.
+TEST_F(KitOperations, WithoutACardTheSongKeepsTimeByTheBiosTicks)
+{
+    Reset(false);
+    const SoundCardSettings noCard = {kCardNone, 0, 0, 0, 0, 22050};
+    ASSERT_EQ(KitStartDevice(&noCard), 0);
+    EXPECT_EQ(KitSampleMemoryKind(), 1);
+    fixture::SongBuilder noise = NoiseSong();
+    KitSetupVoices(1, 64);
+    ASSERT_EQ(KitPlaySong(noise.Get()), 0);
+    const uint32_t firstTick = host::BiosTicks();
+    for (int poll = 0; poll < 70; ++poll) {
+        KitPoll();
+        DelayMilliseconds(14);
+    }
+    KitPoll();
+    const uint32_t ticks = host::BiosTicks() - firstTick;
+    ASSERT_GE(ticks, 17u);
+
+    std::vector<int16_t> next(2 * 64);
+    KitRender(next.data(), 64);
+    const std::vector<int16_t> song = Reference(noise.Get(), 2 * 22050);
+    auto at = std::search(song.begin(), song.end(), next.begin(), next.end());
+    ASSERT_NE(at, song.end()) << "the kit's frames are not the song's";
+    const uint64_t framesMixed = (at - song.begin()) / 2;
+    EXPECT_EQ(framesMixed, uint64_t{ticks} * 22050 * 65536 / 1193182);
+    EXPECT_EQ(SoundOutputPlayedFrames(), 0u) << "no card was started";
+    KitStopDevice();
+    EXPECT_EQ(KitSampleMemoryKind(), 0);
 }
 
 TEST_F(KitOperations, ZorvDatPlaysNeitherSilentNorClipped)

@@ -5,6 +5,7 @@
 // card played is, frame for frame, what a direct render of the same song gives.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,8 @@ constexpr uint32_t kRate = 22050;
 // The music fades in over its first 1.28 s; from then on the card plays the song at full
 // volume, as the direct render does, and the two are compared.
 constexpr uint64_t kFadedInFrames = 5 * kRate;
+// The song starts at the first poll, within this many frames of the card's start.
+constexpr uint64_t kMostSongStartFrames = kRate / 10;
 // The played sound is compared and forgotten this often, so that the capture stays small.
 constexpr uint64_t kCompareEvery = kNanosecondsPerMinute;
 // The start-up (fade-in, reveal) is over by then; forms start this long after their minute.
@@ -59,7 +62,9 @@ struct Soak {
     // The direct render the card's sound is held against.
     Song* directSong = nullptr;
     KitRenderer direct{};
-    std::vector<int16_t> rendered;
+    std::vector<int16_t> rendered; // mixed, not yet compared
+    uint64_t renderedFrames = 0;   // mixed since the song's first frame
+    uint64_t songStart = 0;        // the card's frame that plays the song's first
     uint64_t comparedFrames = 0;
     bool soundMismatch = false;
 
@@ -97,7 +102,7 @@ long ResidentKilobytes()
 // --- the music ---------------------------------------------------------------------------
 
 // Runs in the fade-in, when the program's kit is started: the same song, loaded once more,
-// plays in a renderer of its own from the song's first frame, which is the card's first.
+// plays in a renderer of its own from the song's first frame.
 void StartDirectRender()
 {
     soak.directSong = LoadSong("zorv.dat", 0);
@@ -111,28 +116,69 @@ void StartDirectRender()
     KitRendererPlay(&soak.direct, soak.directSong);
 }
 
+// Mixes the direct render on up to song frame `end`, behind the frames still to compare.
+void RenderUpTo(uint64_t end)
+{
+    if (end <= soak.renderedFrames)
+        return;
+    const size_t old = soak.rendered.size();
+    const uint64_t count = end - soak.renderedFrames;
+    soak.rendered.resize(old + 2 * count);
+    KitRendererMix(&soak.direct, soak.rendered.data() + old, static_cast<uint32_t>(count));
+    soak.renderedFrames = end;
+}
+
+// The song begins on the card at the play position of the program's first poll, a few
+// milliseconds into the run: the offset at which a second of the card's faded-in sound is
+// the direct render's.
+bool FindSongStart(const std::vector<int16_t>& played)
+{
+    const uint64_t compared = 2 * kRate;
+    RenderUpTo(kFadedInFrames + compared);
+    const int16_t* card = played.data() + 2 * kFadedInFrames;
+    for (uint64_t start = 0; start <= kMostSongStartFrames; ++start) {
+        const int16_t* song = soak.rendered.data() + 2 * (kFadedInFrames - start);
+        if (std::equal(card, card + compared, song)) {
+            soak.songStart = start;
+            return true;
+        }
+    }
+    Fail("the card's sound is not the direct render's at any start within %llu frames",
+         static_cast<unsigned long long>(kMostSongStartFrames));
+    return false;
+}
+
 void CompareSound()
 {
     const std::vector<int16_t>& played = host::PlayedSound();
     const uint64_t first = host::PlayedSoundStart();
     const uint64_t count = played.size() / 2;
     if (soak.directSong != nullptr && !soak.soundMismatch) {
-        soak.rendered.resize(played.size());
-        KitRendererMix(&soak.direct, soak.rendered.data(), static_cast<uint32_t>(count));
+        if (first == 0 && !FindSongStart(played)) {
+            soak.soundMismatch = true;
+        }
+    }
+    if (soak.directSong != nullptr && !soak.soundMismatch) {
+        // The card's frame f is the song's frame f - songStart; soak.rendered holds the song
+        // from frame renderedFrames - its size on.
+        RenderUpTo(first + count - soak.songStart);
+        const uint64_t renderedFirst = soak.renderedFrames - soak.rendered.size() / 2;
         for (uint64_t i = 0; i < count; ++i) {
             const uint64_t frame = first + i;
             if (frame < kFadedInFrames)
                 continue;
-            if (played[2 * i] != soak.rendered[2 * i] ||
-                played[2 * i + 1] != soak.rendered[2 * i + 1]) {
+            const uint64_t at = 2 * (frame - soak.songStart - renderedFirst);
+            if (played[2 * i] != soak.rendered[at] || played[2 * i + 1] != soak.rendered[at + 1]) {
                 Fail("the card's frame %llu is (%d, %d), the direct render's (%d, %d)",
                      static_cast<unsigned long long>(frame), played[2 * i], played[2 * i + 1],
-                     soak.rendered[2 * i], soak.rendered[2 * i + 1]);
+                     soak.rendered[at], soak.rendered[at + 1]);
                 soak.soundMismatch = true;
                 break;
             }
             ++soak.comparedFrames;
         }
+        const uint64_t done = first + count - soak.songStart - renderedFirst;
+        soak.rendered.erase(soak.rendered.begin(), soak.rendered.begin() + 2 * done);
     }
     host::DropPlayedSound();
 }
