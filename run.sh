@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs zORV in a window (pass --headless and friends through).
+# Sets up, builds and runs zORV in a window (pass --headless and friends through). The
+# program runs in the caller's directory: applications are written there, and a zorv.dat
+# there plays in place of the one in assets/.
 set -euo pipefail
-cd "$(dirname "$0")"
-tools/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)" --target zorv
-# The music file lives in assets/, and the program reads it from the current directory.
-cd assets
-exec ../build/zorv "$@"
+project=$(cd "$(dirname "$0")" && pwd)
+"$project/tools/setup.sh"
+cmake -S "$project" -B "$project/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$project/build" -j"$(nproc)" --target zorv
+exec "$project/build/zorv" "$@"

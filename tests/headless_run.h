@@ -28,7 +28,8 @@ inline std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// No BLASTER and no zorv.dat in the folder: the title screen runs silently.
+// No BLASTER, no zorv.dat in the folder and no data directory beneath it: the title screen
+// runs silently.
 inline HeadlessRun RunZorvHeadless(const char* executable, const std::string& name,
                                    const std::string& script)
 {
@@ -40,6 +41,7 @@ inline HeadlessRun RunZorvHeadless(const char* executable, const std::string& na
     std::filesystem::create_directories(run.folder);
     std::ofstream(run.folder / "script.txt") << script;
     unsetenv("BLASTER");
+    setenv("ZORV_DATA_DIR", "", 1);
     const std::string command =
         "cd '" + run.folder.string() + "' && '" + executable + "' --headless --script script.txt";
     std::FILE* output = popen(command.c_str(), "r");

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/host/data_directory.h"
 #include "platform/host/formatted_text.h"
 #include "platform/host/machine_state.h"
 
@@ -25,10 +26,15 @@ static void NoteError(int error)
     lastError = error;
 }
 
+// A file missing from the current directory is read from the data directory beneath it.
 PlatformFile* FileOpenRead(const char* path)
 {
     host::CheckExitRequest();
     std::FILE* stream = std::fopen(path, "rb");
+    if (stream == nullptr && errno == ENOENT) {
+        if (const std::string lower = host::DataPath(path); !lower.empty())
+            stream = std::fopen(lower.c_str(), "rb");
+    }
     if (stream == nullptr) {
         NoteError(errno);
         return nullptr;

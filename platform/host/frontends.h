@@ -8,6 +8,7 @@ using ProgramEntry = int (*)();
 struct HeadlessOptions {
     std::string script;  // empty: no script
     std::string wav;     // empty: no capture
+    int seconds = 0;     // the run ends after this much virtual time, status 0; 0: no such end
 };
 int RunHeadless(const HeadlessOptions& options, ProgramEntry entry);
 

@@ -110,12 +110,18 @@ int RunHeadless(const HeadlessOptions& options, ProgramEntry entry)
     for (const host::ScriptAction& action : script.actions)
         host::ScheduleAt(action.atMilliseconds * kNanosecondsPerMillisecond,
                          [action] { RunScriptAction(action); });
-    host::ScheduleAt(
-        (script.endMilliseconds + kGraceMilliseconds) * kNanosecondsPerMillisecond, [] {
-            std::fprintf(stderr, "zorv: the program still runs 10 s after the script's "
-                                 "last action; stopping it\n");
-            host::RequestExit(kFailureStatus);
-        });
+    // A run of a set length ends well when it is over; otherwise the script's end sets it.
+    constexpr uint64_t kNanosecondsPerSecond = 1'000'000'000;
+    if (options.seconds > 0)
+        host::ScheduleAt(static_cast<uint64_t>(options.seconds) * kNanosecondsPerSecond,
+                         [] { host::RequestExit(0); });
+    else
+        host::ScheduleAt(
+            (script.endMilliseconds + kGraceMilliseconds) * kNanosecondsPerMillisecond, [] {
+                std::fprintf(stderr, "zorv: the program still runs 10 s after the script's "
+                                     "last action; stopping it\n");
+                host::RequestExit(kFailureStatus);
+            });
     const std::string wavPath = options.wav;
     host::SetExitHandler([wavPath](int status) { std::exit(FinishRun(wavPath, status)); });
     return FinishRun(wavPath, entry());

@@ -217,4 +217,48 @@ TEST_F(HeadlessRunTest, UnwritableShotEndsTheRun)
                 "script line 2: cannot write .*missing/a.png");
 }
 
+struct SetLengthCase {
+    const char* name;
+    const char* script;  // empty: none
+    bool dumpAfterTheEnd;  // the script goes on with a dump 2 s after its last line
+    int seconds;
+};
+
+class SetLengthRunTest : public HeadlessRunTest,
+                         public testing::WithParamInterface<SetLengthCase> {};
+
+// --seconds ends a run that would go on with status 0, after exactly that much virtual time,
+// with the capture written; a script's actions after it never happen, and a script's end does
+// not stop it early.
+TEST_P(SetLengthRunTest, EndsWellAfterItsSeconds)
+{
+    const SetLengthCase& run = GetParam();
+    HeadlessOptions options;
+    std::string script = run.script;
+    if (run.dumpAfterTheEnd)
+        script += "wait 2000\ndump " + PathOf("late.dump") + "\n";
+    if (!script.empty())
+        options.script = WriteScript(script);
+    options.seconds = run.seconds;
+    options.wav = PathOf("set.wav");
+    EXPECT_EXIT(RunHeadless(options, EndlessProgram), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Bytes(PathOf("set.wav")).size(), 44u + run.seconds * 22050u * 4);
+    EXPECT_FALSE(fs::exists(PathOf("late.dump")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SetLengthRunTest,
+    testing::Values(SetLengthCase{"NoScript", "", false, 2},
+                    SetLengthCase{"ScriptGoingOnPastTheEnd", "wait 1000\nkey a\n", true, 2},
+                    SetLengthCase{"ScriptEndingLongBefore", "wait 100\nkey a\n", false, 12}),
+    [](const testing::TestParamInfo<SetLengthCase>& length) { return length.param.name; });
+
+TEST_F(HeadlessRunTest, ProgramEndingBeforeItsSecondsGivesItsOwnStatus)
+{
+    HeadlessOptions options;
+    options.script = WriteScript("wait 1500\nkey esc\n");
+    options.seconds = 5;
+    EXPECT_EQ(RunHeadless(options, PictureProgram), 7);
+}
+
 }  // namespace

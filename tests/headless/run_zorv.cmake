@@ -54,8 +54,13 @@ elseif(MODE STREQUAL "options")
     if(NOT status EQUAL 0 OR NOT output MATCHES "--headless")
         message(FATAL_ERROR "--help: status ${status}, ${output}")
     endif()
-    foreach(wrong "--bogus" "--scale;0" "--scale" "--script" "--wav;x.wav"
-            "--headless;--fullscreen")
+    run_zorv(${WORK} --headless --wav x.wav)
+    if(NOT status EQUAL 2 OR NOT errors MATCHES "--headless ends with its --script or after --seconds")
+        message(FATAL_ERROR "--headless alone: status ${status}, stderr: ${errors}")
+    endif()
+    foreach(wrong "--bogus" "--scale;0" "--scale" "--script" "--wav;x.wav" "--seconds;5"
+            "--headless;--fullscreen" "--headless;--seconds" "--headless;--seconds;0"
+            "--headless;--seconds;3601" "--headless;--seconds;1.5")
         run_zorv(${WORK} ${wrong})
         if(NOT status EQUAL 2 OR NOT errors MATCHES "usage: zorv")
             message(FATAL_ERROR "${wrong}: status ${status}, stderr: ${errors}")

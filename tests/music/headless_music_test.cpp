@@ -3,6 +3,7 @@
 // to silence at the end. Without a card the same run shows the same screens in silence.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -150,7 +151,7 @@ struct ZorvRun {
 class HeadlessMusicTest : public ::testing::Test {
   protected:
     // Runs zorv headless on the visit in a scratch folder that holds the music file (none
-    // when music is empty). With a
+    // when music is empty), with no data directory beneath it. With a
     // card the script first waits out the music's fade-in, which a run without one does not
     // have, so that both runs reach each screen at the same point of the visit.
     ZorvRun RunZorv(const std::string& name, const std::string& blaster, bool withFadeIn,
@@ -174,8 +175,9 @@ class HeadlessMusicTest : public ::testing::Test {
         script += kVisitEnd;
         std::ofstream(run.folder / "visit.script") << script;
 
-        const std::string command = "cd '" + run.folder.string() + "' && BLASTER='" + blaster +
-                                    "' '" + ZORV_BINARY_DIR +
+        const std::string command = "cd '" + run.folder.string() +
+                                    "' && ZORV_DATA_DIR= BLASTER='" + blaster + "' '" +
+                                    ZORV_BINARY_DIR +
                                     "/zorv' --headless --script visit.script --wav sound.wav"
                                     " > console.txt 2> errors.txt";
         EXPECT_EQ(std::system(command.c_str()), 0) << ReadAll(run.folder / "errors.txt");
@@ -257,6 +259,81 @@ TEST_F(HeadlessMusicTest, MusicFileRunAndSilentRunsShowTheSameScreens)
         EXPECT_TRUE(std::all_of(silent.sound.samples.begin(), silent.sound.samples.end(),
                                 [](int16_t sample) { return sample == 0; }));
     }
+}
+
+// The music file is read from the current directory when it has one, else from the data
+// directory beneath it (assets/ for the build tree, or ZORV_DATA_DIR); with neither, one line
+// on standard error says where it was looked for, and the run is silent. --seconds ends the
+// run well.
+struct DataRun {
+    int status = -1;
+    std::string errors;
+    Capture sound;
+};
+
+class MusicFileLayersTest : public HeadlessMusicTest {
+  protected:
+    // Three seconds of zorv headless in a scratch folder, with the music file there when
+    // music is not empty; dataDirectory, unless null, is ZORV_DATA_DIR.
+    DataRun Run(const std::string& name, const std::string& music, const char* dataDirectory)
+    {
+        folder = fs::temp_directory_path() /
+                 ("zorv_music_layers_" + std::to_string(getpid()) + "_" + name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        folders.push_back(folder);
+        if (!music.empty()) {
+            std::ofstream(folder / "zorv.dat", std::ios::binary) << music;
+        }
+        std::string command = "cd '" + folder.string() + "' && BLASTER='A220 I7 D1 T4' ";
+        if (dataDirectory != nullptr) {
+            command += "ZORV_DATA_DIR='" + std::string(dataDirectory) + "' ";
+        }
+        command += "'" + std::string(ZORV_BINARY_DIR) +
+                   "/zorv' --headless --seconds 3 --wav sound.wav > /dev/null 2> errors.txt";
+        DataRun run;
+        const int status = std::system(command.c_str());
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.errors = ReadAll(folder / "errors.txt");
+        run.sound = ReadWav(folder / "sound.wav");
+        return run;
+    }
+
+    fs::path folder; // the last run's
+};
+
+TEST_F(MusicFileLayersTest, CurrentDirectoryWinsOverTheDataDirectory)
+{
+    const DataRun shipped = Run("shipped", "", nullptr);
+    EXPECT_EQ(shipped.status, 0);
+    EXPECT_EQ(shipped.errors, "");
+    EXPECT_NEAR(shipped.sound.Seconds(), 3.0, 0.001);
+    EXPECT_GT(shipped.sound.Loudness(kFadeSeconds, 3), 100.0) << "the shipped music is heard";
+
+    const DataRun own = Run("own", SteadyToneSong(), nullptr);
+    EXPECT_EQ(own.status, 0);
+    EXPECT_EQ(own.errors, "");
+    EXPECT_GT(own.sound.Loudness(kFadeSeconds, 3), 1000.0);
+    EXPECT_NE(own.sound.samples, shipped.sound.samples) << "the folder's own tune plays";
+
+    const fs::path toneFolder = folder;
+    const DataRun fromData = Run("from_data", "", toneFolder.c_str());
+    EXPECT_EQ(fromData.status, 0);
+    EXPECT_EQ(fromData.sound.samples, own.sound.samples) << "ZORV_DATA_DIR names the data";
+}
+
+TEST_F(MusicFileLayersTest, NoMusicFileAnywhereSaysWhereItLookedAndRunsSilently)
+{
+    const DataRun none = Run("none", "", "");
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.errors,
+              "zorv: no music file zorv.dat in " + fs::canonical(folder).string() + "; running without music\n");
+    EXPECT_NEAR(none.sound.Seconds(), 3.0, 0.001);
+    EXPECT_EQ(none.sound.Loudness(0, 3), 0.0);
+
+    const DataRun absent = Run("absent", "", "/nowhere");
+    EXPECT_EQ(absent.errors, "zorv: no music file zorv.dat in " + fs::canonical(folder).string() +
+                                 " or in /nowhere; running without music\n");
 }
 
 } // namespace

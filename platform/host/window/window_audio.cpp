@@ -1,8 +1,10 @@
 #include "platform/host/window/window_audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/host/machine.h"
 
@@ -21,12 +23,40 @@ void PullCardFrames(void*, Uint8* stream, int length)
                     static_cast<uint32_t>(length) / (2 * sizeof(int16_t)));
 }
 
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error,
+                                  const char* format, ...);
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// On a machine without a sound card ALSA, which SDL tries last, prints its own lines of
+// errors while SDL looks for a device; the one line below says all the user needs. SDL loads
+// the library itself at run time, so it is reached here the same way, when it is there, and
+// stays loaded so that the handler holds when SDL opens it.
+void QuietAlsa()
+{
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr) {
+        return;
+    }
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(IgnoreAlsaError);
+    }
+}
+
+SDL_AudioDeviceID NoAudioDevice()
+{
+    std::fprintf(stderr, "zorv: no audio device (%s); running silently\n", SDL_GetError());
+    return 0;
+}
+
 } // namespace
 
 SDL_AudioDeviceID OpenWindowAudio()
 {
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return 0;
+        return NoAudioDevice();
     }
     SDL_AudioSpec wanted = {};
     wanted.freq = kSoundRate;
@@ -36,6 +66,7 @@ SDL_AudioDeviceID OpenWindowAudio()
     wanted.callback = PullCardFrames;
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (device == 0) {
+        NoAudioDevice();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     return device;
