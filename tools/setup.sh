@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libpng-dev xvfb xauth clang libclang-rt-14-dev valgrind
-          python3-pil python3-numpy fonts-dejavu-core)
+          python3-pil python3-numpy fonts-dejavu-core dpkg-dev file lintian)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -17,4 +17,4 @@ echo "setup: installing ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
