@@ -5,9 +5,10 @@
 
 enum { kSoundOutputRingFrames = 8192 };
 
-// Resets and starts the card at this port, interrupt line and DMA channel, playing
-// stereo at rate frames a second. False when no card answers there.
-bool SoundOutputStart(uint16_t port, uint8_t irq, uint8_t dma, uint16_t rate);
+// Resets and starts the card at this port, interrupt line and DMA channel, playing stereo
+// as near rate frames a second as its clock allows. The rate it really plays, which every
+// frame written must be mixed for; 0 when no card answers there.
+uint16_t SoundOutputStart(uint16_t port, uint8_t irq, uint8_t dma, uint16_t rate);
 
 // Stops the card; what was written and not yet played is dropped.
 void SoundOutputStop();

@@ -105,24 +105,28 @@ static uint8_t CardKind(uint8_t kind)
     return kind <= kCardGravisUltraSound ? kind : static_cast<uint8_t>(kCardNone);
 }
 
-// Only the Sound Blaster Pro is driven, in stereo; the other cards answer as absent.
-static bool StartOutput(const SoundCardSettings* settings)
+// Only the Sound Blaster Pro is driven, in stereo; the other cards answer as absent. The
+// rate the device plays, 0 when it does not start: a card may play a little off the rate
+// asked (its clock divides down in whole steps), and the mix follows the card, so that
+// pitch and tempo come out right.
+static uint16_t StartOutput(const SoundCardSettings* settings)
 {
     switch (CardKind(settings->kind)) {
     case kCardNone:
         kit.hasCard = false;
         kit.leadFrames = 0;
         TickClockStart(&kit.clock, settings->mixingRate);
-        return true;
-    case kCardSoundBlasterPro:
-        if (!SoundOutputStart(settings->port, settings->irq, settings->dma, settings->mixingRate))
-            return false;
+        return settings->mixingRate;
+    case kCardSoundBlasterPro: {
+        const uint16_t rate =
+            SoundOutputStart(settings->port, settings->irq, settings->dma, settings->mixingRate);
         kit.hasCard = true;
-        kit.leadFrames = static_cast<uint16_t>(static_cast<uint32_t>(settings->mixingRate) *
-                                               kLeadMilliseconds / 1000);
-        return true;
+        kit.leadFrames =
+            static_cast<uint16_t>(static_cast<uint32_t>(rate) * kLeadMilliseconds / 1000);
+        return rate;
+    }
     default:
-        return false;
+        return 0;
     }
 }
 
@@ -147,11 +151,13 @@ int16_t KitStartDevice(const SoundCardSettings* settings)
 {
     DisableInterrupts();
     int16_t result = -1;
-    if (!kit.started && settings->mixingRate >= kLowestRate && StartOutput(settings)) {
+    const uint16_t rate =
+        !kit.started && settings->mixingRate >= kLowestRate ? StartOutput(settings) : 0;
+    if (rate != 0) {
         kit.started = true;
         kit.songWaiting = false;
         kit.framesWritten = 0;
-        KitRendererInit(&kit.renderer, settings->mixingRate);
+        KitRendererInit(&kit.renderer, rate);
         result = 0;
     }
     EnableInterrupts();

@@ -24,6 +24,9 @@ struct MachineConfig {
     LocalTime startTime;
     // Whether a Sound Blaster Pro answers at port 0x220 (no audio device: it does not).
     bool soundCard = true;
+    // The rate the card really plays; 0: the rate the driver asks for. A card whose clock
+    // cannot reach every rate (a Sound Blaster Pro plays 21739 for 22050 in stereo).
+    uint16_t soundCardRate = 0;
     // Whether PortLog keeps every access (a long run in a window may turn it off).
     bool logPorts = true;
     // Whether console output also goes to the host's standard output as it is printed.

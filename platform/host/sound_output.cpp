@@ -6,15 +6,16 @@
 // nothing, and without an audio device there is no card at all.
 static constexpr uint16_t kCardPort = 0x220;
 
-bool SoundOutputStart(uint16_t port, uint8_t, uint8_t, uint16_t rate)
+uint16_t SoundOutputStart(uint16_t port, uint8_t, uint8_t, uint16_t rate)
 {
     host::CheckExitRequest();
     host::Machine& machine = host::TheMachine();
     std::lock_guard guard(machine.lock);
     if (!machine.config.soundCard || port != kCardPort || rate == 0)
-        return false;
-    host::SoundCardStart(machine.sound, rate, host::MachineNow(machine));
-    return true;
+        return 0;
+    const uint16_t played = machine.config.soundCardRate != 0 ? machine.config.soundCardRate : rate;
+    host::SoundCardStart(machine.sound, played, host::MachineNow(machine));
+    return played;
 }
 
 void SoundOutputStop()

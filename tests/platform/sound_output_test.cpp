@@ -19,15 +19,28 @@ std::vector<int16_t> Frames(int count, int16_t first)
     return frames;
 }
 
-TEST_F(SoundOutputTest, OnlyTheCardAtPort220Answers)
+TEST_F(SoundOutputTest, OnlyTheCardAtPort220AnswersAtTheRateAsked)
 {
-    EXPECT_FALSE(SoundOutputStart(0x240, 7, 1, 22050));
-    EXPECT_TRUE(SoundOutputStart(0x220, 7, 1, 22050));
+    EXPECT_EQ(SoundOutputStart(0x240, 7, 1, 22050), 0);
+    EXPECT_EQ(SoundOutputStart(0x220, 7, 1, 22050), 22050);
+    SoundOutputStop();
+    EXPECT_EQ(SoundOutputStart(0x220, 7, 1, 11025), 11025);
     SoundOutputStop();
     host::MachineConfig config = Config();
     config.soundCard = false;
     host::ResetMachine(config);
-    EXPECT_FALSE(SoundOutputStart(0x220, 7, 1, 22050));
+    EXPECT_EQ(SoundOutputStart(0x220, 7, 1, 22050), 0);
+}
+
+TEST_F(SoundOutputTest, ACardOffTheRateAskedPlaysAndCapturesAtItsOwn)
+{
+    host::MachineConfig config = Config();
+    config.soundCardRate = 21739;
+    host::ResetMachine(config);
+    EXPECT_EQ(SoundOutputStart(0x220, 7, 1, 22050), 21739);
+    DelayMilliseconds(1000);
+    EXPECT_EQ(SoundOutputPlayedFrames(), 21739u);
+    EXPECT_EQ(host::PlayedSoundRate(), 21739u);
 }
 
 TEST_F(SoundOutputTest, PlayPositionIsTheElapsedTimeTimesTheRate)

@@ -44,13 +44,15 @@ class KitOperations : public testing::Test {
         KitStopDevice();
     }
 
-    static void Reset(bool soundCard)
+    // cardRate 0: the card plays the rate asked.
+    static void Reset(bool soundCard, uint16_t cardRate = 0)
     {
         KitStopSong();
         KitStopDevice();
         host::MachineConfig config;
         config.echoConsole = false;
         config.soundCard = soundCard;
+        config.soundCardRate = cardRate;
         host::ResetMachine(config);
     }
 
@@ -66,10 +68,10 @@ class KitOperations : public testing::Test {
     fixture::SongBuilder ramp = RampSong();
 };
 
-std::vector<int16_t> Reference(const Song* song, uint32_t frameCount)
+std::vector<int16_t> Reference(const Song* song, uint32_t frameCount, uint16_t rate = 22050)
 {
     static KitRenderer renderer;
-    KitRendererInit(&renderer, 22050);
+    KitRendererInit(&renderer, rate);
     KitMixerSetup(&renderer.mixer, song->header.channelCount, song->header.masterVolume);
     KitRendererPlay(&renderer, song);
     std::vector<int16_t> frames(2 * frameCount);
@@ -242,6 +244,23 @@ TEST_F(KitOperations, PollKeepsTheCardFedAheadOfItsPlayPosition)
     ASSERT_GE(played.size(), 2u * 22050 * 144 / 100);
     std::vector<int16_t> expected = Reference(ramp.Get(), played.size() / 2);
     EXPECT_EQ(played, expected);
+}
+
+// A Sound Blaster Pro asked for 22050 frames a second in stereo plays 21739: the kit mixes
+// for the card's rate, so that the song keeps its pitch and tempo.
+TEST_F(KitOperations, MixesForTheRateTheCardReallyPlays)
+{
+    Reset(true, 21739);
+    ASSERT_TRUE(PlayRamp());
+    for (int i = 0; i < 100; ++i) {
+        KitPoll();
+        DelayMilliseconds(14);
+    }
+    KitStopDevice();
+    EXPECT_EQ(host::PlayedSoundRate(), 21739u);
+    const std::vector<int16_t>& played = host::PlayedSound();
+    ASSERT_GE(played.size(), 2u * 21739 * 13 / 10);
+    EXPECT_EQ(played, Reference(ramp.Get(), played.size() / 2, 21739));
 }
 
 // After a stall the card has played silence, and the song goes on from the frames mixed:

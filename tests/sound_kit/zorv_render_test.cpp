@@ -149,6 +149,22 @@ TEST_F(ZorvRender, SecondsGiveTheLength)
     EXPECT_EQ(Read(Path("out.wav")).size(), 44u + 33075u * 4);
 }
 
+// The rate a card really plays: the same song, the same length in time, at the card's rate.
+TEST_F(ZorvRender, RateGivesTheFramesASecondAndKeepsTheTempo)
+{
+    std::string input = Write("song.dat", SmallMusicFile());
+    ToolRun run = Tool(input + " " + Path("out.wav") + " --rate 21739");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<uint8_t> wav = Read(Path("out.wav"));
+    EXPECT_EQ(Read32(wav, 24), 21739u);
+    EXPECT_EQ(Read32(wav, 28), 21739u * 4);
+    // 64 rows of 6 ticks, each 1/50 s at tempo 125: 7.68 s, 166955.52 frames at 21739.
+    EXPECT_EQ(Read32(wav, 40), 166955u * 4);
+    run = Tool(input + " " + Path("short.wav") + " --rate 11025 --seconds 2");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Read(Path("short.wav")).size(), 44u + 22050u * 4);
+}
+
 TEST_F(ZorvRender, InfoListsTheHeaderAndTheChunks)
 {
     std::string input = Write("song.dat", SmallMusicFile());
@@ -210,7 +226,11 @@ TEST_F(ZorvRender, WrongArgumentsShowTheUsage)
     for (const std::string& arguments :
          {std::string(), input, input + " " + Path("out.wav") + " --seconds 0",
           input + " " + Path("out.wav") + " --seconds x",
-          input + " " + Path("out.wav") + " --minutes 2"}) {
+          input + " " + Path("out.wav") + " --minutes 2",
+          input + " " + Path("out.wav") + " --rate 3999",
+          input + " " + Path("out.wav") + " --rate 65536",
+          input + " " + Path("out.wav") + " --rate 22050.5",
+          input + " " + Path("out.wav") + " --rate"}) {
         ToolRun run = Tool(arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_NE(run.output.find("usage: zorv-render"), std::string::npos) << arguments;

@@ -6,12 +6,6 @@
 #include "sound/music_file.h"
 #include "sound/sound_kit.h"
 
-namespace {
-
-constexpr SoundCardSettings kCard = {kCardSoundBlasterPro, 0, 0x220, 5, 1, kRenderRate};
-
-} // namespace
-
 const char* LoadErrorText(uint16_t code)
 {
     switch (code) {
@@ -30,10 +24,11 @@ const char* LoadErrorText(uint16_t code)
     }
 }
 
-KitSession::KitSession(const std::string& path)
+KitSession::KitSession(const std::string& path, uint16_t rate) : rate_(rate)
 {
     host::ResetMachine();
-    if (KitStartDevice(&kCard) != 0) {
+    const SoundCardSettings card = {kCardSoundBlasterPro, 0, 0x220, 5, 1, rate};
+    if (KitStartDevice(&card) != 0) {
         error_ = "the sound kit did not start";
         return;
     }
@@ -55,7 +50,7 @@ KitSession::~KitSession()
 
 uint32_t KitSession::PassFrames(uint32_t limit) const
 {
-    return KitSongFrames(song_, kRenderRate, limit);
+    return KitSongFrames(song_, rate_, limit);
 }
 
 std::vector<int16_t> KitSession::Render(uint32_t frameCount)

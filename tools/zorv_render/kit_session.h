@@ -11,9 +11,9 @@ constexpr uint16_t kRenderRate = 22050;
 
 class KitSession {
   public:
-    // Resets the virtual PC, starts the Sound Blaster Pro at kRenderRate and loads the file.
-    // On failure Song() is null and Error() says why, with the loader's code.
-    explicit KitSession(const std::string& path);
+    // Resets the virtual PC, starts the Sound Blaster Pro at rate frames a second and loads
+    // the file. On failure Song() is null and Error() says why, with the loader's code.
+    explicit KitSession(const std::string& path, uint16_t rate = kRenderRate);
     ~KitSession();
     KitSession(const KitSession&) = delete;
     KitSession& operator=(const KitSession&) = delete;
@@ -28,6 +28,7 @@ class KitSession {
     std::vector<int16_t> Render(uint32_t frameCount);
 
   private:
+    uint16_t rate_;
     ::Song* song_ = nullptr;
     bool started_ = false;
     std::string error_;

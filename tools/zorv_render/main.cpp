@@ -1,6 +1,6 @@
-// zorv-render FILE OUT.wav [--seconds N]: plays a music file through the sound kit at
-// 22050 Hz stereo, music volume 255, into a 16-bit WAV file: one pass through the order
-// list (at most 10 minutes), or N seconds.
+// zorv-render FILE OUT.wav [--seconds N] [--rate HZ]: plays a music file through the sound
+// kit at 22050 Hz stereo (or HZ, the rate a card really plays), music volume 255, into a
+// 16-bit WAV file: one pass through the order list (at most 10 minutes), or N seconds.
 // zorv-render --info FILE: the song header's fields and the file's chunks.
 #include <cmath>
 #include <cstdio>
@@ -14,10 +14,11 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: zorv-render FILE OUT.wav [--seconds N]\n"
+constexpr const char* kUsage = "usage: zorv-render FILE OUT.wav [--seconds N] [--rate HZ]\n"
                                "       zorv-render --info FILE\n";
 constexpr double kMostSeconds = 3 * 3600;
-constexpr uint32_t kTenMinutes = 600u * kRenderRate;
+constexpr long kLowestRate = 4000; // the kit's own floor
+constexpr long kHighestRate = 65535;
 
 int Usage(const char* complaint)
 {
@@ -30,6 +31,16 @@ bool ParseSeconds(const char* text, double& seconds)
     char* end = nullptr;
     seconds = std::strtod(text, &end);
     return end != text && *end == '\0' && seconds > 0 && seconds <= kMostSeconds;
+}
+
+bool ParseRate(const char* text, uint16_t& rate)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < kLowestRate || value > kHighestRate)
+        return false;
+    rate = static_cast<uint16_t>(value);
+    return true;
 }
 
 int Fail(const std::string& message)
@@ -55,19 +66,29 @@ int main(int argc, char** argv)
         std::fputs(DescribeSong(argv[2], session).c_str(), stdout);
         return 0;
     }
-    if (argc != 3 && argc != 5)
+    if (argc < 3 || argc % 2 == 0)
         return Usage("wrong arguments");
     double seconds = 0;
-    if (argc == 5 && (std::strcmp(argv[3], "--seconds") != 0 || !ParseSeconds(argv[4], seconds)))
-        return Usage("--seconds takes a number of seconds above 0, at most 10800");
+    uint16_t rate = kRenderRate;
+    for (int i = 3; i < argc; i += 2) {
+        if (std::strcmp(argv[i], "--seconds") == 0) {
+            if (!ParseSeconds(argv[i + 1], seconds))
+                return Usage("--seconds takes a number of seconds above 0, at most 10800");
+        } else if (std::strcmp(argv[i], "--rate") == 0) {
+            if (!ParseRate(argv[i + 1], rate))
+                return Usage("--rate takes a whole number of frames a second, 4000 to 65535");
+        } else {
+            return Usage("wrong arguments");
+        }
+    }
 
-    KitSession session(argv[1]);
+    KitSession session(argv[1], rate);
     if (session.Song() == nullptr)
         return Fail(session.Error());
-    uint32_t frames = seconds > 0 ? static_cast<uint32_t>(std::lround(seconds * kRenderRate))
-                                  : session.PassFrames(kTenMinutes);
+    uint32_t frames = seconds > 0 ? static_cast<uint32_t>(std::lround(seconds * rate))
+                                  : session.PassFrames(600u * rate);
     std::string error;
-    if (!SaveFile(argv[2], EncodeWav(session.Render(frames), kRenderRate), error))
+    if (!SaveFile(argv[2], EncodeWav(session.Render(frames), rate), error))
         return Fail(error);
     return 0;
 }
