@@ -3,8 +3,10 @@
 # the questionnaire, the title screen again and the way out, with no memory error and no
 # block left allocated at the end.
 #   valgrind_session.sh ZORV MUSIC_FILE SCRIPT WORK_FOLDER
+# The paths may be relative to the directory it is started in; the session runs in WORK_FOLDER.
 set -euo pipefail
-zorv=$1 music=$2 script=$3 work=$4
+[ $# -eq 4 ] || { echo "usage: valgrind_session.sh ZORV MUSIC_FILE SCRIPT WORK_FOLDER" >&2; exit 2; }
+zorv=$(realpath "$1") music=$(realpath "$2") script=$(realpath "$3") work=$4
 
 rm -rf "$work"
 mkdir -p "$work"
