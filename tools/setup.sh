@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libpng-dev xvfb xauth clang libclang-rt-14-dev valgrind
-          python3-pil python3-numpy fonts-dejavu-core dpkg-dev file lintian)
+          python3 python3-pil python3-numpy fonts-dejavu-core dpkg-dev file lintian)
 
 missing=()
 for package in "${packages[@]}"; do
