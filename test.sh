@@ -1,31 +1,59 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the Release build, then the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the real-time run under ThreadSanitizer,
-# then a short run of each fuzz target.
+# then a short run of each fuzz target. It prints a line for each build and each group of
+# tests, the output of every failing test, and CTest's closing lines for each run; the whole
+# output of the builds and runs stays in each build folder (build.log, ctest.log).
 set -euo pipefail
 cd "$(dirname "$0")"
+# Nothing here reads standard input; without one, the first file opened would take its place.
+exec </dev/null
 tools/setup.sh
 jobs=$(nproc)
+
+# build NAME FOLDER [CMAKE OPTION...] [-- TARGET...]: configures and builds, quietly unless it fails.
+build() {
+    local name=$1 dir=$2 options=() targets=()
+    shift 2
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+    [ $# -gt 0 ] && shift && targets=(--target "$@")
+    local start=$SECONDS
+    mkdir -p "$dir"
+    if ! { cmake -S . -B "$dir" "${options[@]}" && cmake --build "$dir" -j"$jobs" "${targets[@]}"; } \
+        >"$dir/build.log" 2>&1; then
+        cat "$dir/build.log"
+        echo "=== $name build failed (the output above is in $dir/build.log)"
+        exit 1
+    fi
+    echo "=== $name build: done in $((SECONDS - start)) s"
+}
+
+# run_tests NAME FOLDER [CTEST OPTION...]: runs CTest and prints its summary; a failing run
+# ends the test command, so that its closing lines are the last ones.
+run_tests() {
+    local name=$1 dir=$2
+    shift 2
+    echo "=== $name tests"
+    local ctest_status=0
+    ctest --test-dir "$dir" --output-on-failure --output-junit ctest-junit.xml --timeout 600 "$@" \
+        >"$dir/ctest.log" 2>&1 || ctest_status=$?
+    /usr/bin/python3 tools/ctest_summary.py "$dir"
+    [ "$ctest_status" -eq 0 ] || exit "$ctest_status"
+}
+
 for variant in release asan; do
-    dir=build-test-$variant
     options=(-DCMAKE_BUILD_TYPE=Release)
-    [ "$variant" = asan ] && options=(-DCMAKE_BUILD_TYPE=Release -DZORV_SANITIZE=ON -DZORV_BENCH=OFF)
-    echo "=== $variant build"
-    cmake -S . -B "$dir" "${options[@]}" >/dev/null
-    cmake --build "$dir" -j"$jobs"
-    echo "=== $variant tests"
-    ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 600
+    [ "$variant" = asan ] && options+=(-DZORV_SANITIZE=ON -DZORV_BENCH=OFF)
+    build "$variant" "build-test-$variant" "${options[@]}"
+    run_tests "$variant" "build-test-$variant" -j"$jobs"
 done
+
 # The real-time runs (program thread, timer thread, audio and presentation; then the window
 # with SDL's threads) under ThreadSanitizer, which stops them at the first data race.
-echo "=== tsan build and the real-time runs"
-cmake -S . -B build-test-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_TSAN=ON >/dev/null
-cmake --build build-test-tsan -j"$jobs" --target test_tsan test_faults_window
-ctest --test-dir build-test-tsan --output-on-failure -R '^(RealTimeRunTest[.]|faults[.]window_ends$)' \
-    --timeout 600
-echo "=== fuzz build (clang, libFuzzer)"
-cmake -S . -B build-test-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DZORV_FUZZ=ON >/dev/null
-cmake --build build-test-fuzz -j"$jobs" --target fuzzers
-echo "=== fuzz runs"
-ctest --test-dir build-test-fuzz -L fuzz --output-on-failure -j"$jobs" --timeout 600
+build tsan build-test-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_TSAN=ON \
+    -- test_tsan test_faults_window
+run_tests tsan build-test-tsan -R '^(RealTimeRunTest[.]|faults[.]window_ends$)'
+
+build fuzz build-test-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DZORV_FUZZ=ON -- fuzzers
+run_tests fuzz build-test-fuzz -L fuzz -j"$jobs"
