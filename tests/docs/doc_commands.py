@@ -21,7 +21,7 @@ import sys
 import tempfile
 
 RUN_TIMEOUT_SECONDS = 300
-OPERATORS = {"|", "||", "&&", ";", "&"}
+OPERATORS = {"|", "||", "&&", ";", "&", "(", ")"}
 REDIRECTIONS = {">", ">>", "<", ">&", "&>"}
 # Scripts that hand their options on to another program.
 FORWARDED_OPTIONS = {"run.sh": "build/zorv"}
@@ -60,9 +60,10 @@ def read_blocks(path):
 
 
 def simple_commands(text):
-    """Each simple command of a block as a list of words, without its redirections."""
+    """Each simple command of a block as its line's number and its words, without its
+    redirections."""
     joined = text.replace("\\\n", " ")
-    for line in joined.splitlines():
+    for number, line in enumerate(joined.splitlines()):
         lexer = shlex.shlex(line, posix=True, punctuation_chars=True)
         lexer.whitespace_split = True
         lexer.commenters = "#"
@@ -72,14 +73,14 @@ def simple_commands(text):
                 skip_next = False
             elif token in OPERATORS:
                 if words:
-                    yield words
+                    yield number, words
                 words = []
             elif token in REDIRECTIONS:
                 skip_next = True
             else:
                 words.append(token)
         if words:
-            yield words
+            yield number, words
 
 
 class Checker:
@@ -89,10 +90,12 @@ class Checker:
         self._targets = None
         self._help = {}
 
-    def resolve(self, word):
-        """The file a path of the documents names: build/ is the build, the rest the tree."""
+    def resolve(self, word, folder=""):
+        """The file a path of the documents names from folder (relative to the root): build/
+        is the build, the rest the tree."""
         if os.path.isabs(word):
             return word
+        word = os.path.normpath(os.path.join(folder, word))
         if word == "build" or word.startswith("build/"):
             return os.path.join(self.build, word[len("build/"):])
         return os.path.join(self.source, word)
@@ -129,23 +132,30 @@ class Checker:
         if syntax.returncode != 0:
             self.complain(block, "does not parse: " + syntax.stderr.decode().strip())
             return
-        configured = set()
-        for words in simple_commands(block.text):
+        configured, folder, line = set(), "", None
+        for number, words in simple_commands(block.text):
+            if number != line:
+                # A cd holds for the rest of its line, as in the subshell (cd DIR && ...).
+                folder, line = "", number
             while words and re.match(r"^[A-Za-z_][A-Za-z0-9_]*=", words[0]):
                 words = words[1:]
-            if words:
-                self.check_command(block, words, configured)
+            if words and words[0] == "cd":
+                folder = os.path.join(folder, words[1] if len(words) > 1 else "")
+                if not os.path.isdir(self.resolve(folder)):
+                    self.complain(block, f"cd {folder}: no such folder")
+            elif words:
+                self.check_command(block, words, configured, folder)
 
-    def check_command(self, block, words, configured):
+    def check_command(self, block, words, configured, folder=""):
         program, arguments = words[0], words[1:]
         if "/" in program:
-            path = self.resolve(program)
+            path = self.resolve(program, folder)
             if not (os.path.isfile(path) and os.access(path, os.X_OK)):
                 self.complain(block, f"{program}: no such program")
                 return
             knowing = [path]
             if os.path.basename(program) in FORWARDED_OPTIONS:
-                knowing.append(self.resolve(FORWARDED_OPTIONS[os.path.basename(program)]))
+                knowing.append(self.resolve(FORWARDED_OPTIONS[os.path.basename(program)], folder))
             for option in (a for a in arguments if a.startswith("-") and a != "-"):
                 if not any(self.knows_option(p, option) for p in knowing if os.path.isfile(p)):
                     self.complain(block, f"{program} does not know {option}")
@@ -154,23 +164,23 @@ class Checker:
                 capture_output=True).returncode != 0:
             self.complain(block, f"{program}: no such command")
             return
-        self.check_paths(block, arguments)
+        self.check_paths(block, arguments, folder)
         if program == "cmake":
             self.check_cmake(block, arguments, configured)
         elif program == "ctest":
             self.check_ctest(block, arguments, configured)
 
-    def check_paths(self, block, arguments):
+    def check_paths(self, block, arguments, folder):
         for argument in arguments:
             word = argument.split("=", 1)[1] if argument.startswith("-") and "=" in argument \
                 else argument
-            if "/" not in word or word.startswith("-") or any(c in word for c in "*?[]$"):
+            if "/" not in word or word.startswith(("-", "~")) or any(c in word for c in "*?[]$"):
                 continue
-            if word.startswith("/tmp/") or word.startswith("build/"):
-                parent = os.path.dirname(self.resolve(word.rstrip("/")))
-                if not os.path.isdir(parent):
+            path = self.resolve(word.rstrip("/"), folder)
+            if word.startswith("/tmp/") or path.startswith(self.build + os.sep):
+                if not os.path.isdir(os.path.dirname(path)):
                     self.complain(block, f"{word}: no folder {os.path.dirname(word)}")
-            elif not os.path.exists(self.resolve(word)):
+            elif not os.path.exists(path):
                 self.complain(block, f"{word}: no such file or folder")
 
     def check_cmake(self, block, arguments, configured):

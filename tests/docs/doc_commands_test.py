@@ -36,6 +36,11 @@ BROKEN = {
     "a run that fails": ("sh run", "build/zorv --headless --script no-such.script\n",
                          "ended with status 2"),
     "the start of a known option": ("sh", "build/zorv --scal 2\n", "does not know --scal"),
+    "a missing program in a subshell": ("sh", "(cd build && ./zorv-no-such-tool)\n",
+                                        "no such program"),
+    "a cd into a missing folder": ("sh", "cd build/no-such && ls\n", "no such folder"),
+    "a cd holds for its line only": ("sh", "cd tests\nls reliability/valgrind_session.sh\n",
+                                     "no such file"),
     "a second command after a good one": ("sh", "build/zorv --help && build/zorv --bad\n",
                                           "does not know --bad"),
     "a continued line's option": ("sh", "build/zorv --headless \\\n    --no-such\n",
@@ -53,6 +58,8 @@ GOOD = {
         "sh", "cmake --build build --target zorv\nctest --test-dir build -R '^headless[.]'\n"),
     "an output under build and a variable": (
         "sh", "SDL_AUDIODRIVER=dummy build/song_compiler assets/zorv_song.txt build/x.dat\n"),
+    "a subshell and a home folder": (
+        "sh", "(cd build && ./zorv --help)\ncmake --install build --prefix ~/.local\n"),
     "a text block is not read": ("text", "build/zorv [--fullscreen] [--scale N]\n"),
 }
 
