@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct LetterboxCase {
@@ -36,7 +38,12 @@ INSTANTIATE_TEST_SUITE_P(
         // smaller than one multiple: the largest 4:3 that fits
         LetterboxCase{300, 240, {0, 7, 300, 225}}, LetterboxCase{320, 100, {93, 0, 133, 100}},
         // nothing to draw into
-        LetterboxCase{0, 720, {0, 0, 0, 0}}, LetterboxCase{960, -1, {0, 0, 0, 0}}));
+        LetterboxCase{0, 720, {0, 0, 0, 0}}, LetterboxCase{960, -1, {0, 0, 0, 0}}),
+    [](const testing::TestParamInfo<LetterboxCase>& output) {
+        return std::to_string(output.param.outputWidth) + "x" +
+               (output.param.outputHeight < 0 ? "Minus" : "") +
+               std::to_string(std::abs(output.param.outputHeight));
+    });
 
 struct StartCase {
     int scale, usableWidth, usableHeight;
@@ -61,9 +68,18 @@ INSTANTIATE_TEST_SUITE_P(Displays, StartingWindowSizeTest,
                              StartCase{0, 1024, 600, 640, 480},
                              // smaller than 320 x 240: the largest 4:3 that fits
                              StartCase{0, 300, 200, 266, 200},
-                             // an asked scale stands, even beyond the display
+                             // an asked scale that fits stands, smaller or larger than 3
                              StartCase{1, 1920, 1050, 320, 240},
                              StartCase{4, 1920, 1050, 1280, 960},
-                             StartCase{5, 1024, 600, 1600, 1200}));
+                             StartCase{4, 1280, 960, 1280, 960},
+                             // one beyond the display is held to what fits, in either way
+                             StartCase{5, 1024, 600, 640, 480},
+                             StartCase{16, 1280, 1024, 1280, 960},
+                             StartCase{4, 1279, 1024, 960, 720}, StartCase{2, 300, 200, 266, 200}),
+                         [](const testing::TestParamInfo<StartCase>& start) {
+                             return "Scale" + std::to_string(start.param.scale) + "On" +
+                                    std::to_string(start.param.usableWidth) + "x" +
+                                    std::to_string(start.param.usableHeight);
+                         });
 
 } // namespace

@@ -33,9 +33,7 @@ SDL_Rect LetterboxRect(int outputWidth, int outputHeight)
 
 WindowSize StartingWindowSize(int scale, int usableWidth, int usableHeight)
 {
-    if (scale > 0) {
-        return {scale * kPictureWidth, scale * kPictureHeight};
-    }
-    return FitFourThree(std::min(usableWidth, kStartingScale * kPictureWidth),
-                        std::min(usableHeight, kStartingScale * kPictureHeight));
+    const int chosen = scale > 0 ? scale : kStartingScale;
+    return FitFourThree(std::min(usableWidth, chosen * kPictureWidth),
+                        std::min(usableHeight, chosen * kPictureHeight));
 }

@@ -14,7 +14,7 @@ struct WindowSize {
     int width, height;
 };
 
-// The window's size at start. scale > 0 asks for scale x (320 x 240) as it stands; scale 0
-// means 960 x 720, or else the largest whole multiple of 320 x 240 that fits the usable
-// display area, or else the largest 4:3 size that fits it.
+// The window's size at start: scale x (320 x 240), 3 x when scale is 0, when that fits the
+// usable display area; or else the largest whole multiple of 320 x 240 that fits it, or else
+// the largest 4:3 size that fits it.
 WindowSize StartingWindowSize(int scale, int usableWidth, int usableHeight);

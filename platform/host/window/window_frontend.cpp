@@ -13,6 +13,7 @@
 #include "platform/host/frontends.h"
 #include "platform/host/machine.h"
 #include "platform/host/presentation.h"
+#include "platform/host/window/full_screen.h"
 #include "platform/host/window/key_map.h"
 #include "platform/host/window/letterbox.h"
 #include "platform/host/window/window_audio.h"
@@ -32,6 +33,7 @@ std::function<void(SDL_Window*)> frameObserver;
 
 struct Screen {
     SDL_Window* window = nullptr;
+    FullScreen fullScreen;
     WindowPicture picture;
 };
 
@@ -58,15 +60,24 @@ bool OpenScreen(Screen& screen, const WindowOptions& options)
     SDL_Rect usable = {0, 0, 3 * kPictureWidth, 3 * kPictureHeight};
     SDL_GetDisplayUsableBounds(0, &usable);
     const WindowSize size = StartingWindowSize(options.scale, usable.w, usable.h);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.scale > 0 && size.width < options.scale * kPictureWidth) {
+        std::fprintf(stderr,
+                     "zorv: --scale %d (%d x %d) is more than the screen shows; the window "
+                     "starts at %d x %d\n",
+                     options.scale, options.scale * kPictureWidth, options.scale * kPictureHeight,
+                     size.width, size.height);
     }
-    screen.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     size.width, size.height, flags);
+    // Hidden until it stands where it belongs, so that a full screen start does not flash.
+    screen.window = SDL_CreateWindow(
+        kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (screen.window == nullptr) {
         return false;
     }
+    if (options.fullscreen) {
+        EnterFullScreen(screen.fullScreen, screen.window);
+    }
+    SDL_ShowWindow(screen.window);
     // X11 takes the few rows that change straight from shared memory; SDL would otherwise
     // put its surface through OpenGL, which without a graphics card costs many times more.
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
@@ -81,12 +92,6 @@ void CloseScreen(Screen& screen)
         SDL_DestroyWindow(screen.window);
     }
     screen = {};
-}
-
-void ToggleFullscreen(SDL_Window* window)
-{
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 bool IsEnter(SDL_Scancode scancode)
@@ -111,7 +116,7 @@ struct EventOutcome {
     bool redrawNeeded = false;
 };
 
-void HandleEvent(const SDL_Event& event, SDL_Window* window, EventOutcome& outcome)
+void HandleEvent(const SDL_Event& event, Screen& screen, EventOutcome& outcome)
 {
     switch (event.type) {
     case SDL_QUIT:
@@ -121,7 +126,7 @@ void HandleEvent(const SDL_Event& event, SDL_Window* window, EventOutcome& outco
         const SDL_Keysym& key = event.key.keysym;
         if (IsEnter(key.scancode) && (key.mod & KMOD_ALT) != 0) {
             if (event.key.repeat == 0) {
-                ToggleFullscreen(window);
+                ToggleFullScreen(screen.fullScreen, screen.window);
             }
             break;
         }
@@ -144,15 +149,15 @@ void HandleEvent(const SDL_Event& event, SDL_Window* window, EventOutcome& outco
 }
 
 // Waits for events until the deadline and handles all that came.
-EventOutcome HandleEventsUntil(Clock::time_point deadline, SDL_Window* window)
+EventOutcome HandleEventsUntil(Clock::time_point deadline, Screen& screen)
 {
     EventOutcome outcome;
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, wait.count() > 0 ? static_cast<int>(wait.count()) : 0)) {
-        HandleEvent(event, window, outcome);
+        HandleEvent(event, screen, outcome);
         while (SDL_PollEvent(&event)) {
-            HandleEvent(event, window, outcome);
+            HandleEvent(event, screen, outcome);
         }
     }
     return outcome;
@@ -184,7 +189,7 @@ int RunScreen(Screen& screen)
         if (const std::optional<int> status = host::WaitForProgramEnd({})) {
             return *status;
         }
-        const EventOutcome outcome = HandleEventsUntil(nextFrame, screen.window);
+        const EventOutcome outcome = HandleEventsUntil(nextFrame, screen);
         redrawNeeded = redrawNeeded || outcome.redrawNeeded;
         if (outcome.exitStatus && !exitRequested) {
             host::RequestExit(*outcome.exitStatus);

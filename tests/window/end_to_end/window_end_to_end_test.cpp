@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +21,7 @@
 #include "platform/process.h"
 #include "platform/sound_output.h"
 #include "platform/video.h"
+#include "tests/window/end_to_end/x_window_size.h"
 
 namespace {
 
@@ -309,28 +311,79 @@ TEST_F(WindowEndToEnd, LetterboxesAResizedWindow)
     EXPECT_EQ(centre, 0xFF0000u);
 }
 
-// Alt+Enter switches to full screen and back; the program never sees it as a key.
-TEST_F(WindowEndToEnd, AltEnterTogglesFullScreen)
+// What the X server showed at each change of the window's size while Alt+Enter was pressed
+// again and again: the window's size, the surface's, and whether the picture's corners were
+// inside the surface with the bars black around it.
+struct ShownSize {
+    int width, height;
+    bool surfaceMatches, pictureWhole;
+    bool operator==(const ShownSize&) const = default;
+};
+
+void PrintTo(const ShownSize& shown, std::ostream* out)
 {
-    std::vector<bool> fullScreen;
+    *out << shown.width << " x " << shown.height << (shown.surfaceMatches ? "" : ", surface apart")
+         << (shown.pictureWhole ? "" : ", picture not whole");
+}
+
+std::vector<ShownSize> ToggleFullScreenTwice(const WindowOptions& options)
+{
+    std::vector<ShownSize> shown;
     SetWindowFrameObserver([&](SDL_Window* window) {
-        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        if (!fullScreen.empty() && fullScreen.back() == full) {
+        const SDL_Rect size = XWindowSize(window);
+        if (!shown.empty() && shown.back().width == size.w && shown.back().height == size.h) {
             return;
         }
-        fullScreen.push_back(full);
-        if (fullScreen.size() < 3) {
+        int surfaceWidth = 0;
+        int surfaceHeight = 0;
+        SDL_GetWindowSizeInPixels(window, &surfaceWidth, &surfaceHeight);
+        const SDL_Surface* surface = SDL_GetWindowSurface(window);
+        const bool surfaceMatches = surface->w == size.w && surface->h == size.h &&
+                                    surfaceWidth == size.w && surfaceHeight == size.h;
+        // The largest whole multiple of 320 x 240, centred: 1280 x 960 on 1280 x 1024.
+        const int scale = std::min(size.w / 320, size.h / 240);
+        const int left = (size.w - 320 * scale) / 2;
+        const int top = (size.h - 240 * scale) / 2;
+        const int right = left + 320 * scale - 1;
+        const int bottom = top + 240 * scale - 1;
+        bool pictureWhole = surfaceMatches && PixelAt(window, left, top) == 0xFF0000 &&
+                            PixelAt(window, right, bottom) == 0xFF0000;
+        if (pictureWhole && top > 0) {
+            pictureWhole =
+                PixelAt(window, right, top - 1) == 0 && PixelAt(window, left, bottom + 1) == 0;
+        }
+        shown.push_back({size.w, size.h, surfaceMatches, pictureWhole});
+        if (shown.size() < 3) {
             PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
         } else {
             PushQuit();
         }
     });
     Watchdog watchdog;
-    EXPECT_EQ(RunWindow(WindowOptions{}, KeyProgram), 0);
+    EXPECT_EQ(RunWindow(options, KeyProgram), 0);
     EXPECT_FALSE(watchdog.Fired());
-    EXPECT_EQ(fullScreen, (std::vector<bool>{false, true, false}));
     std::lock_guard<std::mutex> hold(keysLock);
-    EXPECT_TRUE(keysRead.empty());
+    EXPECT_TRUE(keysRead.empty()) << "Alt+Enter reached the program";
+    return shown;
+}
+
+// The test's X server has no window manager: the window itself covers the 1280 x 1024
+// screen, shows the whole picture, and goes back to where it was.
+TEST_F(WindowEndToEnd, AltEnterTogglesFullScreen)
+{
+    EXPECT_EQ(ToggleFullScreenTwice(WindowOptions{}),
+              (std::vector<ShownSize>{
+                  {960, 720, true, true}, {1280, 1024, true, true}, {960, 720, true, true}}));
+}
+
+TEST_F(WindowEndToEnd, StartsFullScreenAndAltEnterGivesTheWindowItsSize)
+{
+    WindowOptions options;
+    options.fullscreen = true;
+    options.scale = 2;
+    EXPECT_EQ(ToggleFullScreenTwice(options),
+              (std::vector<ShownSize>{
+                  {1280, 1024, true, true}, {640, 480, true, true}, {1280, 1024, true, true}}));
 }
 
 // Without an audio device the machine has no card, and the window runs all the same.
@@ -351,10 +404,20 @@ TEST_F(WindowEndToEnd, ClosesWhenTheProgramReturns)
     EXPECT_FALSE(watchdog.Fired());
 }
 
-TEST_F(WindowEndToEnd, StartsAtTheAskedScale)
+struct ScaleCase {
+    const char* name;
+    int scale;
+    int width, height;
+    const char* complaint;
+};
+
+class WindowScaleTest : public WindowEndToEnd, public testing::WithParamInterface<ScaleCase> {};
+
+// The asked scale when the 1280 x 1024 screen shows it; else the largest that it shows.
+TEST_P(WindowScaleTest, StartsAtTheAskedScaleOrWhatTheScreenShows)
 {
     WindowOptions options;
-    options.scale = 2;
+    options.scale = GetParam().scale;
     int outputWidth = 0;
     int outputHeight = 0;
     SetWindowFrameObserver([&](SDL_Window* window) {
@@ -364,9 +427,19 @@ TEST_F(WindowEndToEnd, StartsAtTheAskedScale)
         }
     });
     Watchdog watchdog;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(RunWindow(options, RedProgram), 0);
-    EXPECT_EQ(outputWidth, 640);
-    EXPECT_EQ(outputHeight, 480);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), GetParam().complaint);
+    EXPECT_EQ(outputWidth, GetParam().width);
+    EXPECT_EQ(outputHeight, GetParam().height);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, WindowScaleTest,
+    testing::Values(ScaleCase{"Two", 2, 640, 480, ""}, ScaleCase{"Four", 4, 1280, 960, ""},
+                    ScaleCase{"Sixteen", 16, 1280, 960,
+                              "zorv: --scale 16 (5120 x 3840) is more than the screen shows; "
+                              "the window starts at 1280 x 960\n"}),
+    [](const testing::TestParamInfo<ScaleCase>& scale) { return std::string(scale.param.name); });
 
 } // namespace
