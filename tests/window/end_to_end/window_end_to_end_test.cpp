@@ -331,7 +331,9 @@ std::vector<ShownSize> ToggleFullScreenTwice(const WindowOptions& options)
     std::vector<ShownSize> shown;
     SetWindowFrameObserver([&](SDL_Window* window) {
         const SDL_Rect size = XWindowSize(window);
-        if (!shown.empty() && shown.back().width == size.w && shown.back().height == size.h) {
+        const bool programDrew = CentrePixel(window) == 0xFF0000;
+        if (!programDrew ||
+            (!shown.empty() && shown.back().width == size.w && shown.back().height == size.h)) {
             return;
         }
         int surfaceWidth = 0;
