@@ -37,7 +37,7 @@ run_tests() {
     local ctest_status=0
     ctest --test-dir "$dir" --output-on-failure --output-junit ctest-junit.xml --timeout 600 "$@" \
         >"$dir/ctest.log" 2>&1 || ctest_status=$?
-    /usr/bin/python3 tools/ctest_summary.py "$dir"
+    /usr/bin/python3 tools/ctest_summary.py "$dir" || cat "$dir/ctest.log"
     [ "$ctest_status" -eq 0 ] || exit "$ctest_status"
 }
 
