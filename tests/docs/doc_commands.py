@@ -122,9 +122,12 @@ class Checker:
         if not contents.startswith(b"\x7fELF"):
             return False
         if program not in self._help:
-            result = subprocess.run([program, "--help"], capture_output=True, timeout=30,
-                                    stdin=subprocess.DEVNULL)
-            self._help[program] = result.stdout + result.stderr
+            try:
+                result = subprocess.run([program, "--help"], capture_output=True, timeout=30,
+                                        stdin=subprocess.DEVNULL)
+                self._help[program] = result.stdout + result.stderr
+            except subprocess.TimeoutExpired:
+                self._help[program] = b""
         return name.search(self._help[program]) is not None
 
     def check_block(self, block):
