@@ -10,11 +10,10 @@ static const uint32_t kLargestSample = 65535; // the most bytes a position addre
 
 // The scale of the mix. An interpolated sample runs to +-32768 (8 bits of sample, 8 of
 // fraction); a side's gain is volume x music volume x side x amplification / 2^16, at most
-// 4064, so one voice adds up to 2^27 to a side and sixteen stay inside 32 bits. Both sides
-// of a frame share one 64-bit sum, the left side's 2^32 times. The output keeps 1/2^12 of a
-// side's sum: a full-volume voice peaks at amplification / 256 of full scale, so at 64 a
-// quarter, which leaves an ordinary song of eight channels room before it clips without
-// making one of four faint.
+// 4064, so one voice adds up to 2^27 to a side and sixteen stay inside 32 bits. The output
+// keeps 1/2^12 of a side's sum: a full-volume voice peaks at amplification / 256 of full
+// scale, so at 64 a quarter, which leaves an ordinary song of eight channels room before it
+// clips without making one of four faint.
 static const uint8_t kGainBits = 16;
 static const uint8_t kOutputBits = 12;
 static const uint16_t kMaxAmplification = 255;
@@ -23,16 +22,15 @@ static void UpdateGains(const KitMixer* mixer, KitVoice* voice)
 {
     const uint32_t base =
         static_cast<uint32_t>(voice->volume) * mixer->musicVolume * mixer->amplification;
-    const int64_t full = base * kKitFullVolume >> kGainBits;
-    int64_t left = full;
-    int64_t right = full;
+    const int16_t full = static_cast<int16_t>(base * kKitFullVolume >> kGainBits);
+    voice->leftGain = full;
+    voice->rightGain = full;
     if (voice->pan >= kKitSurroundPan)
-        right = -full;
+        voice->rightGain = static_cast<int16_t>(-full);
     else if (voice->pan < kCentrePan)
-        right = base * voice->pan >> kGainBits;
+        voice->rightGain = static_cast<int16_t>(base * voice->pan >> kGainBits);
     else
-        left = base * (kRightPan - voice->pan) >> kGainBits;
-    voice->gains = left * 4294967296LL + right;
+        voice->leftGain = static_cast<int16_t>(base * (kRightPan - voice->pan) >> kGainBits);
 }
 
 void KitMixerInit(KitMixer* mixer, uint16_t rate)
@@ -44,6 +42,7 @@ void KitMixerInit(KitMixer* mixer, uint16_t rate)
     uint32_t rest = kKitPeriodClock % rate;
     mixer->stepNumerator = (whole << kKitPositionBits) + (rest << kKitPositionBits) / rate;
     mixer->musicVolume = 255;
+    mixer->form = kKitNativeMixForm;
     KitMixerSetup(mixer, kKitMaxVoices, 64);
 }
 
@@ -118,25 +117,80 @@ void KitVoiceSetVolume(KitMixer* mixer, uint8_t voice, uint8_t volume, uint8_t p
 // How a voice meets the mix: the first voice of a chunk writes it, the others add to it.
 enum MixMode { kMixWrite, kMixAdd };
 
-// One frame of a voice: the sample at base[p >> 16] drawn toward the next one by the
-// fraction, onto both sides of the frame at once.
-template <MixMode mode>
-static inline void MixFrame(const int8_t* base, uint32_t p, int64_t gains, int64_t* frame)
+// The sample at base[p >> 16] drawn toward the next one by the fraction, worked out in the
+// width of the sums it goes onto.
+template <class Sum> static inline Sum Interpolate(const int8_t* base, uint32_t p)
 {
     const size_t at = p >> kKitPositionBits;
-    const int64_t first = base[at];
-    const int64_t sample = first * 256 + (((base[at + 1] - first) * static_cast<uint16_t>(p)) >> 8);
-    *frame = (mode == kMixAdd ? *frame : 0) + sample * gains;
+    const Sum first = base[at];
+    return first * 256 + (((base[at + 1] - first) * static_cast<Sum>(p & 0xFFFF)) >> 8);
 }
+
+// A voice's gains in the form of sums a 32-bit processor can afford: each side a 32-bit
+// product onto a 32-bit sum, the left sums in the first half of the mix, the right in the
+// second.
+struct SideSums {
+    typedef int32_t Sum;
+    int32_t left, right;
+
+    explicit SideSums(const KitVoice* voice) : left(voice->leftGain), right(voice->rightGain) {}
+    static Sum* Mix(KitMixer* mixer) { return mixer->mix.sides; }
+    template <MixMode mode> void Put(Sum* frame, Sum sample) const
+    {
+        frame[0] = (mode == kMixAdd ? frame[0] : 0) + sample * left;
+        frame[kKitMixChunkFrames] =
+            (mode == kMixAdd ? frame[kKitMixChunkFrames] : 0) + sample * right;
+    }
+    static void Silence(Sum* frame, uint32_t frameCount)
+    {
+        memset(frame, 0, frameCount * sizeof *frame);
+        memset(frame + kKitMixChunkFrames, 0, frameCount * sizeof *frame);
+    }
+    static int32_t Left(const Sum* frame) { return frame[0]; }
+    static int32_t Right(const Sum* frame) { return frame[kKitMixChunkFrames]; }
+};
+
+// Both gains in one 64-bit multiplier, the left's 2^32 times plus the right's, so that one
+// multiply and one add serve both sides of a frame where the registers hold 64 bits.
+struct PackedSums {
+    typedef int64_t Sum;
+    int64_t gains;
+
+    explicit PackedSums(const KitVoice* voice)
+        : gains(static_cast<int64_t>(voice->leftGain) * 4294967296LL + voice->rightGain)
+    {
+    }
+    static Sum* Mix(KitMixer* mixer) { return mixer->mix.packed; }
+    template <MixMode mode> void Put(Sum* frame, Sum sample) const
+    {
+        *frame = (mode == kMixAdd ? *frame : 0) + sample * gains;
+    }
+    static void Silence(Sum* frame, uint32_t frameCount)
+    {
+        memset(frame, 0, frameCount * sizeof *frame);
+    }
+    // The right side's sum is the low half, signed. Rounding the whole at 2^32 takes the
+    // left side's sum out from above it, whatever the right side's sign.
+    static int32_t Left(const Sum* frame)
+    {
+        return static_cast<int32_t>(
+            static_cast<uint32_t>((static_cast<uint64_t>(*frame) + 0x80000000u) >> 32));
+    }
+    static int32_t Right(const Sum* frame)
+    {
+        return static_cast<int32_t>(static_cast<uint32_t>(*frame));
+    }
+};
 
 // Mixes frameCount frames of one voice into the mix. Runs in which the next sample lies
 // inside the sample go without checks; the last sample before the end is interpolated
 // toward the loop's first sample, so the seam does not click, or toward silence. A voice
 // that writes the mix and ends early leaves the rest of it silent.
-template <MixMode mode> static void MixVoice(KitVoice* voice, int64_t* mix, uint32_t frameCount)
+template <class Sums, MixMode mode>
+static void MixVoice(KitVoice* voice, typename Sums::Sum* mix, uint32_t frameCount)
 {
     const uint32_t step = voice->step;
-    const int64_t gains = voice->gains;
+    const Sums sums(voice);
     while (frameCount != 0) {
         const uint32_t index = voice->index;
         if (index + 1 < voice->end) {
@@ -150,14 +204,15 @@ template <MixMode mode> static void MixVoice(KitVoice* voice, int64_t* mix, uint
             if (run > frameCount)
                 run = frameCount;
             frameCount -= run;
-            int64_t* stop = mix + run;
+            typename Sums::Sum* stop = mix + run;
             for (uint32_t single = run & 7; single != 0; --single) {
-                MixFrame<mode>(base, p, gains, mix++);
+                sums.template Put<mode>(mix++, Interpolate<typename Sums::Sum>(base, p));
                 p += step;
             }
             while (mix != stop) {
                 for (uint32_t k = 0; k < 8; ++k)
-                    MixFrame<mode>(base, p + k * step, gains, mix + k);
+                    sums.template Put<mode>(mix + k,
+                                            Interpolate<typename Sums::Sum>(base, p + k * step));
                 mix += 8;
                 p += 8 * step;
             }
@@ -169,7 +224,7 @@ template <MixMode mode> static void MixVoice(KitVoice* voice, int64_t* mix, uint
             if (voice->loopLength == 0) {
                 voice->data = nullptr;
                 if (mode == kMixWrite)
-                    memset(mix, 0, frameCount * sizeof *mix);
+                    Sums::Silence(mix, frameCount);
                 return;
             }
             uint32_t past = index - voice->end;
@@ -178,7 +233,7 @@ template <MixMode mode> static void MixVoice(KitVoice* voice, int64_t* mix, uint
         }
         const int8_t next = voice->loopLength != 0 ? voice->data[voice->loopStart] : 0;
         const int8_t seam[2] = {voice->data[index], next};
-        MixFrame<mode>(seam, voice->fraction, gains, mix++);
+        sums.template Put<mode>(mix++, Interpolate<typename Sums::Sum>(seam, voice->fraction));
         uint32_t p = voice->fraction + step;
         voice->index = index + (p >> kKitPositionBits);
         voice->fraction = static_cast<uint16_t>(p);
@@ -192,8 +247,10 @@ static inline int16_t Clamp(int32_t sum)
     return static_cast<int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value);
 }
 
-void KitMixerMix(KitMixer* mixer, int16_t* frames, uint32_t frameCount)
+// Mixes the voices chunk by chunk into the mix, each chunk then out into frames.
+template <class Sums> static void MixChunks(KitMixer* mixer, int16_t* frames, uint32_t frameCount)
 {
+    typename Sums::Sum* mix = Sums::Mix(mixer);
     while (frameCount != 0) {
         uint32_t chunk = frameCount < kKitMixChunkFrames ? frameCount : kKitMixChunkFrames;
         bool written = false;
@@ -202,22 +259,27 @@ void KitMixerMix(KitMixer* mixer, int16_t* frames, uint32_t frameCount)
             if (voice->data == nullptr)
                 continue;
             if (written)
-                MixVoice<kMixAdd>(voice, mixer->mix, chunk);
+                MixVoice<Sums, kMixAdd>(voice, mix, chunk);
             else
-                MixVoice<kMixWrite>(voice, mixer->mix, chunk);
+                MixVoice<Sums, kMixWrite>(voice, mix, chunk);
             written = true;
         }
         if (!written)
-            memset(mixer->mix, 0, chunk * sizeof mixer->mix[0]);
-        // The right side's sum is the low half, signed. Rounding the whole at 2^32 takes the
-        // left side's sum out from above it, whatever the right side's sign.
+            Sums::Silence(mix, chunk);
         for (uint32_t i = 0; i < chunk; ++i) {
-            const uint64_t both = static_cast<uint64_t>(mixer->mix[i]);
-            frames[2 * i] =
-                Clamp(static_cast<int32_t>(static_cast<uint32_t>((both + 0x80000000u) >> 32)));
-            frames[2 * i + 1] = Clamp(static_cast<int32_t>(static_cast<uint32_t>(both)));
+            frames[2 * i] = Clamp(Sums::Left(mix + i));
+            frames[2 * i + 1] = Clamp(Sums::Right(mix + i));
         }
         frames += 2 * chunk;
         frameCount -= chunk;
     }
+}
+
+void KitMixerMix(KitMixer* mixer, int16_t* frames, uint32_t frameCount)
+{
+    // On a 32-bit processor the first test is false as compiled, and the packed form goes.
+    if (kKitNativeMixForm == kKitMixPacked && mixer->form == kKitMixPacked)
+        MixChunks<PackedSums>(mixer, frames, frameCount);
+    else
+        MixChunks<SideSums>(mixer, frames, frameCount);
 }

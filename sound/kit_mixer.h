@@ -21,10 +21,20 @@ struct KitVoice {
     uint32_t step;       // samples a frame, kKitPositionBits of fraction
     uint8_t volume;      // 0 to 64
     uint8_t pan;         // 0x00 left, 0x40 centre, 0x80 right, above surround
-    // Each side's gain, volume x music volume x side x amplification / 2^16 (at most 4064,
-    // negative on the phase-inverted side), both in one: the left's 2^32 times, plus the right's.
-    int64_t gains;
+    // Each side's gain, volume x music volume x side x amplification / 2^16: at most 4064,
+    // negative on the phase-inverted side.
+    int16_t leftGain;
+    int16_t rightGain;
 };
+
+// How the mix holds a frame's two sums. Both are exact, so both give the same frames.
+enum KitMixForm : uint8_t {
+    kKitMixSides,  // each side a 32-bit sum of 32-bit products: nothing of 64 bits
+    kKitMixPacked, // one 64-bit sum, the left side's 2^32 times: one multiply for both sides
+};
+
+// The packed form where the processor has 64-bit registers, and only there.
+const KitMixForm kKitNativeMixForm = UINTPTR_MAX > 0xFFFFFFFFu ? kKitMixPacked : kKitMixSides;
 
 struct KitMixer {
     uint16_t rate;          // frames a second
@@ -32,12 +42,16 @@ struct KitMixer {
     uint16_t voiceCount;
     uint16_t amplification; // a full-volume voice peaks at amplification / 256 of full output
     uint8_t musicVolume;    // 0 to 255
+    KitMixForm form;        // kKitNativeMixForm; a test may ask for the sides on any processor
     KitVoice voices[kKitMaxVoices];
-    int64_t mix[kKitMixChunkFrames]; // a frame's two sums in one, as the gains
+    union {
+        int32_t sides[2 * kKitMixChunkFrames]; // the left sums, then the right sums
+        int64_t packed[kKitMixChunkFrames];
+    } mix;
 };
 
 // Prepares a silent mixer of 16 voices at this rate (at least 1000 frames a second),
-// full music volume, amplification 64.
+// full music volume, amplification 64, in the processor's own form.
 void KitMixerInit(KitMixer* mixer, uint16_t rate);
 
 // Voices in use (at most 16) and the amplification (below 16 counts as 16, above 255 as
