@@ -1,6 +1,7 @@
 // The mixer frame for frame against a plain reference that works out every frame on its
 // own, with 64-bit sums and no runs: the shipped song at the rates a card plays, and voices
-// set at random to every extreme the mixer takes. Any change to the frames shows here.
+// set at random to every extreme the mixer takes, in both forms of the mix. Any change to
+// the frames shows here.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -49,6 +50,7 @@ int64_t ReferenceSample(const KitVoice& voice)
 std::vector<int16_t> ReferenceMix(KitMixer& mixer, uint32_t frameCount)
 {
     std::vector<int16_t> frames;
+    frames.reserve(2 * frameCount);
     for (uint32_t frame = 0; frame < frameCount; ++frame) {
         int64_t sums[2] = {0, 0};
         for (uint16_t i = 0; i < mixer.voiceCount; ++i) {
@@ -106,19 +108,29 @@ testing::AssertionResult MixesAsTheReference(KitMixer* mixer, uint32_t frameCoun
     return testing::AssertionSuccess();
 }
 
-struct RateCase {
+struct SongCase {
     const char* name;
     uint16_t rate;
+    KitMixForm form;
 };
 
-const RateCase kRateCases[] = {
-    {"Host22050", 22050},
-    {"SoundBlasterPro21739", 21739},
-    {"Half11025", 11025},
-    {"Lowest4000", 4000},
+const SongCase kSongCases[] = {
+    {"Packed22050", 22050, kKitMixPacked},
+    {"Sides22050", 22050, kKitMixSides},
+    {"PackedSoundBlasterPro21739", 21739, kKitMixPacked},
+    {"SidesSoundBlasterPro21739", 21739, kKitMixSides},
+    {"Packed11025", 11025, kKitMixPacked},
+    {"Sides11025", 11025, kKitMixSides},
+    {"PackedLowest4000", 4000, kKitMixPacked},
+    {"SidesLowest4000", 4000, kKitMixSides},
 };
 
-class ShippedSongMix : public testing::TestWithParam<RateCase> {
+void PrintTo(const SongCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ShippedSongMix : public testing::TestWithParam<SongCase> {
   protected:
     void SetUp() override
     {
@@ -144,6 +156,7 @@ TEST_P(ShippedSongMix, EveryTickMixesAsTheReference)
     auto mixer = std::make_unique<KitMixer>();
     auto player = std::make_unique<KitPlayer>();
     KitMixerInit(mixer.get(), rate);
+    mixer->form = GetParam().form;
     KitMixerSetup(mixer.get(), song_->header.channelCount, song_->header.masterVolume);
     KitPlayerStart(player.get(), song_);
     const uint32_t passFrames = KitSongFrames(song_, rate, 600u * rate);
@@ -154,14 +167,24 @@ TEST_P(ShippedSongMix, EveryTickMixesAsTheReference)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, ShippedSongMix, testing::ValuesIn(kRateCases), fixture::CaseName());
+INSTANTIATE_TEST_SUITE_P(Table, ShippedSongMix, testing::ValuesIn(kSongCases), fixture::CaseName());
+
+struct FormCase {
+    const char* name;
+    KitMixForm form;
+};
+
+void PrintTo(const FormCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 // Samples of every shape a voice can meet: a full-scale square for saturation, short loops,
 // loops of one sample, a sample of one byte and one as long as a position reaches; the rest
 // noise.
 constexpr uint32_t kSquareLength = 64;
 
-class RandomVoices : public testing::Test {
+class RandomVoices : public testing::TestWithParam<FormCase> {
   protected:
     RandomVoices()
     {
@@ -217,12 +240,13 @@ class RandomVoices : public testing::Test {
     std::vector<std::unique_ptr<Instrument>> instruments_;
 };
 
-TEST_F(RandomVoices, EveryStretchMixesAsTheReference)
+TEST_P(RandomVoices, EveryStretchMixesAsTheReference)
 {
     const uint16_t rates[] = {4000, 21739, 22050, 44100, 65535};
     auto mixer = std::make_unique<KitMixer>();
     for (int round = 0; round < 40; ++round) {
         KitMixerInit(mixer.get(), rates[round % 5]);
+        mixer->form = GetParam().form;
         const uint16_t amplifications[] = {0, 64, 255, 300, static_cast<uint16_t>(Pick(16, 255))};
         KitMixerSetup(mixer.get(), static_cast<uint16_t>(Pick(1, 16)), amplifications[Pick(0, 4)]);
         for (int stretch = 0; stretch < 30; ++stretch) {
@@ -239,5 +263,9 @@ TEST_F(RandomVoices, EveryStretchMixesAsTheReference)
         }
     }
 }
+
+const FormCase kFormCases[] = {{"Packed", kKitMixPacked}, {"Sides", kKitMixSides}};
+
+INSTANTIATE_TEST_SUITE_P(Forms, RandomVoices, testing::ValuesIn(kFormCases), fixture::CaseName());
 
 } // namespace
