@@ -1,0 +1,114 @@
+#include "platform/interrupts.h"
+
+#include "platform/dos/dos_process.h"
+#include "platform/dos/real_mode.h"
+
+// A far address as the vector table and the far call keep it: offset, then segment.
+struct FarAddress {
+    uint16_t offset;
+    uint16_t segment;
+};
+
+// The slots of the assembly entries (interrupt_entries.S). The program hooks the timer, and a
+// sound card's driver its interrupt line: a few of each are plenty.
+enum { kHookSlots = 4, kChainSlots = 4 };
+
+extern "C" {
+InterruptRoutine gHookRoutines[kHookSlots];
+FarAddress gChainVectors[kChainSlots];
+volatile uint16_t gInterruptDepth = 0;
+
+void HookEntry0();
+void HookEntry1();
+void HookEntry2();
+void HookEntry3();
+void ChainEntry0();
+void ChainEntry1();
+void ChainEntry2();
+void ChainEntry3();
+}
+
+static InterruptRoutine const kHookEntries[kHookSlots] = {HookEntry0, HookEntry1, HookEntry2,
+                                                          HookEntry3};
+static InterruptRoutine const kChainEntries[kChainSlots] = {ChainEntry0, ChainEntry1, ChainEntry2,
+                                                            ChainEntry3};
+
+static uint16_t EntryOffset(InterruptRoutine entry)
+{
+    return uint16_t(reinterpret_cast<uint32_t>(entry));
+}
+
+static FarAddress ReadVector(uint8_t vector)
+{
+    RealModeRegisters registers = DosRegisters(uint16_t(0x3500 | vector));
+    DosInterrupt(&registers);
+    return FarAddress{uint16_t(registers.ebx), registers.es};
+}
+
+static void WriteVector(uint8_t vector, FarAddress address)
+{
+    RealModeRegisters registers = DosRegisters(uint16_t(0x2500 | vector));
+    registers.ds = address.segment;
+    registers.edx = address.offset;
+    DosInterrupt(&registers);
+}
+
+InterruptRoutine GetInterruptVector(uint8_t vector)
+{
+    const FarAddress address = ReadVector(vector);
+    if (address.segment == gProgramSegment) {
+        for (int slot = 0; slot < kHookSlots; ++slot) {
+            if (address.offset == EntryOffset(kHookEntries[slot])) {
+                return gHookRoutines[slot];
+            }
+        }
+    }
+    // Someone else's routine: called through a chain entry that remembers its address.
+    for (int slot = 0; slot < kChainSlots; ++slot) {
+        FarAddress& kept = gChainVectors[slot];
+        const bool unused = kept.offset == 0 && kept.segment == 0;
+        if (unused || (kept.offset == address.offset && kept.segment == address.segment)) {
+            kept = address;
+            return kChainEntries[slot];
+        }
+    }
+    return nullptr;
+}
+
+void SetInterruptVector(uint8_t vector, InterruptRoutine routine)
+{
+    for (int slot = 0; slot < kChainSlots; ++slot) {
+        if (routine == kChainEntries[slot]) {
+            WriteVector(vector, gChainVectors[slot]);
+            return;
+        }
+    }
+    for (int slot = 0; slot < kHookSlots; ++slot) {
+        if (gHookRoutines[slot] == routine || gHookRoutines[slot] == nullptr) {
+            gHookRoutines[slot] = routine;
+            WriteVector(vector, FarAddress{EntryOffset(kHookEntries[slot]), gProgramSegment});
+            return;
+        }
+    }
+}
+
+// A chain entry pushes the flags and makes the far call itself; a routine of our own is
+// simply called, since we are inside an interrupt already.
+void CallInterruptRoutine(InterruptRoutine routine)
+{
+    routine();
+}
+
+void DisableInterrupts()
+{
+    if (gInterruptDepth == 0) {
+        __asm__ volatile("cli" : : : "memory");
+    }
+}
+
+void EnableInterrupts()
+{
+    if (gInterruptDepth == 0) {
+        __asm__ volatile("sti" : : : "memory");
+    }
+}

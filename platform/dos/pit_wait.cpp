@@ -1,0 +1,25 @@
+#include "platform/dos/pit_wait.h"
+
+uint32_t PitTicksForMilliseconds(uint16_t ms)
+{
+    // 1193.182 ticks a millisecond: the whole part and the thousandths apart.
+    return uint32_t(ms) * (kPitInputHz / 1000) + (uint32_t(ms) * (kPitInputHz % 1000) + 500) / 1000;
+}
+
+PitWait PitWaitStart(uint32_t ticks, uint16_t count)
+{
+    return PitWait{ticks, count};
+}
+
+bool PitWaitOver(PitWait* wait, uint16_t count)
+{
+    // The counter runs down, so the ticks passed are the old count less the new, round 65536.
+    const uint16_t passed = uint16_t(wait->lastCount - count);
+    wait->lastCount = count;
+    if (passed >= wait->remaining) {
+        wait->remaining = 0;
+        return true;
+    }
+    wait->remaining -= passed;
+    return false;
+}

@@ -1,0 +1,18 @@
+// The sound output of a PC without a card: nothing answers, so the kit's start fails and the
+// title screen runs silently. A card's driver is another file in this place, chosen by the
+// build's ZORV_DOS_SOUND_DRIVER.
+#include "platform/sound_output.h"
+
+bool SoundOutputStart(uint16_t, uint8_t, uint8_t, uint16_t)
+{
+    return false;
+}
+
+void SoundOutputStop() {}
+
+uint32_t SoundOutputPlayedFrames()
+{
+    return 0;
+}
+
+void SoundOutputWrite(const int16_t*, uint16_t) {}

@@ -1,0 +1,7 @@
+#include "platform/dos/dos_process.h"
+#include "title/title_screen.h"
+
+int DosProgramMain()
+{
+    return TitleScreenMain();
+}

@@ -1,0 +1,45 @@
+// STATE.EXE: prints the machine's state as start-up found it, before this program changed
+// anything: the vectors of the timer, the keyboard, Ctrl+Break, Ctrl+C and the critical error
+// routine, the interrupt mask, and the timer's divisor, measured from channel 0's count. The
+// DOSBox bench runs it before and after ZORV.EXE and compares the two.
+#include "platform/console.h"
+#include "platform/dos/dos_process.h"
+#include "platform/dos/dos_start.h"
+#include "platform/dos/interval_timer.h"
+#include "platform/dos/pit_wait.h"
+#include "platform/ports.h"
+
+enum : uint8_t { kLatchChannel0 = 0x00 };
+
+static uint16_t ReadChannel0()
+{
+    PortOut(0x43, kLatchChannel0);
+    const uint8_t low = PortIn(0x40);
+    const uint8_t high = PortIn(0x40);
+    return uint16_t(high << 8 | low);
+}
+
+// The highest count seen over two of the standard timer's periods, rounded up to 256.
+static uint32_t TimerDivisor()
+{
+    enum : uint16_t { kTwoStandardPeriodsMs = 110 };
+    uint32_t highest = 0;
+    PitWait wait = PitWaitStart(PitTicksForMilliseconds(kTwoStandardPeriodsMs), ReadWaitCounter());
+    while (!PitWaitOver(&wait, ReadWaitCounter())) {
+        const uint16_t count = ReadChannel0();
+        highest = count > highest ? count : highest;
+    }
+    return (highest + 0xFF) & ~uint32_t(0xFF);
+}
+
+int DosProgramMain()
+{
+    for (int i = 0; i < kWatchedVectorCount; ++i) {
+        const uint32_t handler = gStartupState.handlers[i];
+        ConsolePrintf("int %x %x:%x\n", unsigned(gStartupState.vectors[i]), unsigned(handler >> 16),
+                      unsigned(handler & 0xFFFF));
+    }
+    ConsolePrintf("mask %x\n", unsigned(gStartupState.interruptMask));
+    ConsolePrintf("timer divisor %u\n", unsigned(TimerDivisor()));
+    return 0;
+}
