@@ -3,12 +3,17 @@
 #include "platform/dos/dos_process.h"
 #include "platform/dos/interval_timer.h"
 #include "platform/dos/pit_wait.h"
+#include "platform/dos_clock.h"
+
+static PitTimeline timeline;
 
 void DelayMilliseconds(uint16_t ms)
 {
     CheckExitRequest();
-    PitWait wait = PitWaitStart(PitTicksForMilliseconds(ms), ReadWaitCounter());
+    PitWait wait = PitTimelineStartWait(&timeline, PitTicksForMilliseconds(ms), ReadWaitCounter(),
+                                        BiosTickCount());
     while (!PitWaitOver(&wait, ReadWaitCounter())) {
     }
+    PitTimelineWaitReturned(&timeline, ReadWaitCounter(), BiosTickCount());
     CheckExitRequest();
 }

@@ -25,3 +25,11 @@ bool DosSetDate(uint16_t year, uint8_t month, uint8_t day)
     DosInterrupt(&registers);
     return DosAccepted(registers);
 }
+
+uint32_t BiosTickCount()
+{
+    // One 32-bit read, which the timer's interrupt cannot split.
+    uint32_t ticks;
+    __asm__ volatile("movl %%fs:0x46C, %0" : "=r"(ticks));
+    return ticks;
+}

@@ -23,3 +23,24 @@ bool PitWaitOver(PitWait* wait, uint16_t count)
     wait->remaining -= passed;
     return false;
 }
+
+PitWait PitTimelineStartWait(PitTimeline* timeline, uint32_t ticks, uint16_t now, uint32_t biosTicks)
+{
+    const bool followsTheLast = timeline->known && biosTicks == timeline->returnBiosTicks &&
+                                uint16_t(timeline->returnCount - now) < kLittleWorkTicks;
+    if (!followsTheLast) {
+        timeline->deadlineCount = uint16_t(now - ticks);
+        return PitWaitStart(ticks, now);
+    }
+    // The counter runs down: the ticks since the last deadline are its count less ours.
+    const uint16_t sinceDeadline = uint16_t(timeline->deadlineCount - now);
+    timeline->deadlineCount = uint16_t(timeline->deadlineCount - ticks);
+    return PitWaitStart(ticks > sinceDeadline ? ticks - sinceDeadline : 0, now);
+}
+
+void PitTimelineWaitReturned(PitTimeline* timeline, uint16_t now, uint32_t biosTicks)
+{
+    timeline->known = true;
+    timeline->returnCount = now;
+    timeline->returnBiosTicks = biosTicks;
+}

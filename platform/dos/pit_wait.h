@@ -1,10 +1,19 @@
 // Exact short waits from the interval timer's channel 2, which counts down from 65536 at
-// 1,193,182 Hz and wraps: the wait adds up the steps between readings until enough ticks
-// have passed. A reading must come at least every 54 ms, or a whole turn goes uncounted.
+// 1,193,182 Hz and wraps: a wait adds up the steps between readings until enough ticks have
+// passed. A reading must come at least every 54 ms, or a whole turn goes uncounted.
+//
+// Waits keep one timeline, as the host's real-time waits do: a wait that follows the last
+// one after next to no work (under a millisecond, with no BIOS tick in between) ends a whole
+// wait after the last one's end, not after its own start. So a scroller step's drawing and
+// its 2 ms pause take 2 ms together, and a sweep of 256 pauses of 5 ms takes 1.28 s.
 #pragma once
 #include <stdint.h>
 
-enum : uint32_t { kPitInputHz = 1193182 };
+enum : uint32_t {
+    kPitInputHz = 1193182,
+    kPitTurnTicks = 65536,
+    kLittleWorkTicks = kPitInputHz / 1000, // a millisecond
+};
 
 // The ticks in ms milliseconds, rounded to the nearest, without leaving 32 bits.
 uint32_t PitTicksForMilliseconds(uint16_t ms);
@@ -18,3 +27,19 @@ PitWait PitWaitStart(uint32_t ticks, uint16_t count);
 
 // Takes a new reading of the counter; true once the wait is over.
 bool PitWaitOver(PitWait* wait, uint16_t count);
+
+// Where the last wait ended: its deadline, and the counter and BIOS tick count when it
+// returned.
+struct PitTimeline {
+    bool known;
+    uint16_t deadlineCount;
+    uint16_t returnCount;
+    uint32_t returnBiosTicks;
+};
+
+// Starts a wait of the given ticks at the counter reading now: from the last deadline when
+// the last wait returned moments ago, else from now.
+PitWait PitTimelineStartWait(PitTimeline* timeline, uint32_t ticks, uint16_t now, uint32_t biosTicks);
+
+// Notes the wait's return.
+void PitTimelineWaitReturned(PitTimeline* timeline, uint16_t now, uint32_t biosTicks);

@@ -76,4 +76,81 @@ TEST(PitWaitTest, ANoughtWaitIsOverAtTheFirstReading)
     EXPECT_TRUE(PitWaitOver(&wait, 500));
 }
 
+// A simulated channel 2: the counter runs down from its reading, one tick at a time.
+struct Counter {
+    uint32_t ticksPassed = 0;
+    uint32_t biosTicks = 7;
+    uint16_t Now() const { return uint16_t(40000 - ticksPassed); }
+};
+
+// Runs one wait to its end on the counter; answers the ticks it lasted.
+uint32_t Wait(PitTimeline* timeline, Counter* counter, uint32_t ticks)
+{
+    const uint32_t start = counter->ticksPassed;
+    PitWait wait = PitTimelineStartWait(timeline, ticks, counter->Now(), counter->biosTicks);
+    while (!PitWaitOver(&wait, counter->Now()))
+        ++counter->ticksPassed;
+    PitTimelineWaitReturned(timeline, counter->Now(), counter->biosTicks);
+    return counter->ticksPassed - start;
+}
+
+TEST(PitTimelineTest, WaitsAfterLittleWorkKeepTheirOwnTimeline)
+{
+    PitTimeline timeline{};
+    Counter counter;
+    EXPECT_EQ(Wait(&timeline, &counter, 2386), 2386u) << "the first wait counts from its start";
+    const uint32_t firstEnd = counter.ticksPassed;
+    for (int step = 1; step <= 100; ++step) {
+        counter.ticksPassed += 700; // the scroller's drawing
+        Wait(&timeline, &counter, 2386);
+        ASSERT_EQ(counter.ticksPassed, firstEnd + uint32_t(step) * 2386) << "step " << step;
+    }
+}
+
+TEST(PitTimelineTest, AWaitAfterRealWorkOrABiosTickCountsFromItsStart)
+{
+    struct Case {
+        const char* what;
+        uint32_t work;
+        uint32_t biosTicksPassed;
+    };
+    const Case cases[] = {
+        {"a millisecond of work", kLittleWorkTicks, 0},
+        {"a BIOS tick in between", 10, 1},
+        // A stretch of whole turns looks like little work on the counter alone.
+        {"a whole turn of the counter", kPitTurnTicks + 10, 1},
+    };
+    for (const Case& c : cases) {
+        PitTimeline timeline{};
+        Counter counter;
+        Wait(&timeline, &counter, 5966);
+        counter.ticksPassed += c.work;
+        counter.biosTicks += c.biosTicksPassed;
+        EXPECT_EQ(Wait(&timeline, &counter, 5966), 5966u) << c.what;
+    }
+}
+
+TEST(PitTimelineTest, WorkAsLongAsTheWaitLeavesNothingToWait)
+{
+    PitTimeline timeline{};
+    Counter counter;
+    Wait(&timeline, &counter, 1000);
+    counter.ticksPassed += 999;
+    EXPECT_EQ(Wait(&timeline, &counter, 900), 0u);
+    // The deadline still moved on by the wait: the next one ends 1000 + 900 + 500 in.
+    const uint32_t start = counter.ticksPassed;
+    Wait(&timeline, &counter, 500);
+    EXPECT_EQ(counter.ticksPassed, start + 401);
+}
+
+TEST(PitTimelineTest, LongWaitsKeepTheTimelineAcrossTurns)
+{
+    PitTimeline timeline{};
+    Counter counter;
+    const uint32_t ticks = PitTicksForMilliseconds(100);
+    Wait(&timeline, &counter, ticks);
+    counter.ticksPassed += 300;
+    EXPECT_EQ(Wait(&timeline, &counter, ticks), ticks - 300);
+}
+
 }  // namespace
