@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libpng-dev xvfb xauth clang libclang-rt-14-dev valgrind
-          python3 python3-pil python3-numpy fonts-dejavu-core dpkg-dev file lintian)
+          python3 python3-pil python3-numpy fonts-dejavu-core dpkg-dev file lintian
+          dosbox xdotool imagemagick)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -16,5 +17,5 @@ done
 echo "setup: installing ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
 "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
