@@ -3,9 +3,9 @@
 // build's ZORV_DOS_SOUND_DRIVER.
 #include "platform/sound_output.h"
 
-bool SoundOutputStart(uint16_t, uint8_t, uint8_t, uint16_t)
+uint16_t SoundOutputStart(uint16_t, uint8_t, uint8_t, uint16_t)
 {
-    return false;
+    return 0;
 }
 
 void SoundOutputStop() {}
