@@ -30,16 +30,14 @@ struct ByteWriter {
 
 }  // namespace
 
-std::vector<uint8_t> WavBytes(const std::vector<int16_t>& frames, uint32_t rate)
+std::array<uint8_t, kWavHeaderBytes> WavHeader(uint32_t dataBytes, uint32_t rate)
 {
     constexpr uint16_t kChannels = 2, kBitsPerSample = 16;
     constexpr uint16_t kBlockAlign = kChannels * kBitsPerSample / 8;
-    constexpr uint32_t kHeaderBytes = 44;
-    const uint32_t dataBytes = static_cast<uint32_t>(frames.size() * sizeof(int16_t));
-    std::vector<uint8_t> bytes(kHeaderBytes + dataBytes);
-    ByteWriter out{bytes.data()};
+    std::array<uint8_t, kWavHeaderBytes> header;
+    ByteWriter out{header.data()};
     out.PutTag("RIFF");
-    out.Put32(kHeaderBytes - 8 + dataBytes);
+    out.Put32(kWavHeaderBytes - 8 + dataBytes);
     out.PutTag("WAVE");
     out.PutTag("fmt ");
     out.Put32(16);
@@ -51,6 +49,16 @@ std::vector<uint8_t> WavBytes(const std::vector<int16_t>& frames, uint32_t rate)
     out.Put16(kBitsPerSample);
     out.PutTag("data");
     out.Put32(dataBytes);
+    return header;
+}
+
+std::vector<uint8_t> WavBytes(const std::vector<int16_t>& frames, uint32_t rate)
+{
+    const uint32_t dataBytes = static_cast<uint32_t>(frames.size() * sizeof(int16_t));
+    std::vector<uint8_t> bytes(kWavHeaderBytes + dataBytes);
+    const std::array<uint8_t, kWavHeaderBytes> header = WavHeader(dataBytes, rate);
+    std::memcpy(bytes.data(), header.data(), kWavHeaderBytes);
+    ByteWriter out{bytes.data() + kWavHeaderBytes};
     for (const int16_t sample : frames)
         out.Put16(static_cast<uint16_t>(sample));
     return bytes;

@@ -53,13 +53,23 @@ uint32_t KitSession::PassFrames(uint32_t limit) const
     return KitSongFrames(song_, rate_, limit);
 }
 
-std::vector<int16_t> KitSession::Render(uint32_t frameCount)
+void KitSession::Play()
 {
     KitStopSong();
     KitSetupVoices(song_->header.channelCount, song_->header.masterVolume);
     KitSetMusicVolume(255);
     KitPlaySong(song_);
+}
+
+void KitSession::Mix(int16_t* frames, uint32_t frameCount)
+{
+    KitRender(frames, frameCount);
+}
+
+std::vector<int16_t> KitSession::Render(uint32_t frameCount)
+{
+    Play();
     std::vector<int16_t> frames(2 * static_cast<size_t>(frameCount));
-    KitRender(frames.data(), frameCount);
+    Mix(frames.data(), frameCount);
     return frames;
 }

@@ -24,7 +24,13 @@ class KitSession {
     // Frames of one pass through the order list, at most limit.
     uint32_t PassFrames(uint32_t limit) const;
 
-    // Plays the song from its start at music volume 255 for frameCount frames.
+    // Starts the song from its beginning at music volume 255.
+    void Play();
+
+    // The next frameCount frames (interleaved left, right) into frames.
+    void Mix(int16_t* frames, uint32_t frameCount);
+
+    // Plays the song from its start for frameCount frames.
     std::vector<int16_t> Render(uint32_t frameCount);
 
   private:

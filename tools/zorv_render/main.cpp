@@ -10,7 +10,7 @@
 
 #include "tools/zorv_render/kit_session.h"
 #include "tools/zorv_render/song_info.h"
-#include "tools/zorv_render/wav_file.h"
+#include "tools/zorv_render/wav_stream.h"
 
 namespace {
 
@@ -88,7 +88,11 @@ int main(int argc, char** argv)
     uint32_t frames = seconds > 0 ? static_cast<uint32_t>(std::lround(seconds * rate))
                                   : session.PassFrames(600u * rate);
     std::string error;
-    if (!SaveFile(argv[2], EncodeWav(session.Render(frames), rate), error))
+    session.Play();
+    const FrameSource mix = [&session](int16_t* block, uint32_t count) {
+        session.Mix(block, count);
+    };
+    if (!WriteWavStream(argv[2], frames, rate, mix, error))
         return Fail(error);
     return 0;
 }
