@@ -26,7 +26,8 @@ record "$build/zorv" built.wav
 
 cmake --install "$build" --prefix "$work/prefix" > /dev/null
 for file in bin/zorv bin/zorv-render bin/mod2dsmf bin/song_compiler share/zorv/zorv.dat \
-            share/man/man1/zorv.1.gz share/doc/zorv/copyright; do
+            share/man/man1/zorv.1.gz share/man/man1/zorv-render.1.gz share/man/man1/mod2dsmf.1.gz \
+            share/man/man1/song_compiler.1.gz share/doc/zorv/copyright; do
     [ -f "$work/prefix/$file" ] || fail "the install has no $file"
 done
 record "$work/prefix/bin/zorv" installed.wav
