@@ -114,8 +114,9 @@ void KitVoiceSetVolume(KitMixer* mixer, uint8_t voice, uint8_t volume, uint8_t p
     UpdateGains(mixer, v);
 }
 
-// How a voice meets the mix: the first voice of a chunk writes it, the others add to it.
-enum MixMode { kMixWrite, kMixAdd };
+// How a voice meets the mix: the first voice of a chunk writes it, the others add to it,
+// and one that both sides hear at gain 0 only moves on.
+enum MixMode { kMixWrite, kMixAdd, kMixSkip };
 
 // The sample at base[p >> 16] drawn toward the next one by the fraction, worked out in the
 // width of the sums it goes onto.
@@ -182,6 +183,15 @@ struct PackedSums {
     }
 };
 
+// One frame of a voice, the sample at base[p >> 16], onto the mix.
+template <class Sums, MixMode mode>
+static inline void MixFrame(const Sums& sums, typename Sums::Sum* frame, const int8_t* base,
+                            uint32_t p)
+{
+    if (mode != kMixSkip)
+        sums.template Put<mode>(frame, Interpolate<typename Sums::Sum>(base, p));
+}
+
 // Mixes frameCount frames of one voice into the mix. Runs in which the next sample lies
 // inside the sample go without checks; the last sample before the end is interpolated
 // toward the loop's first sample, so the seam does not click, or toward silence. A voice
@@ -206,13 +216,12 @@ static void MixVoice(KitVoice* voice, typename Sums::Sum* mix, uint32_t frameCou
             frameCount -= run;
             typename Sums::Sum* stop = mix + run;
             for (uint32_t single = run & 7; single != 0; --single) {
-                sums.template Put<mode>(mix++, Interpolate<typename Sums::Sum>(base, p));
+                MixFrame<Sums, mode>(sums, mix++, base, p);
                 p += step;
             }
             while (mix != stop) {
                 for (uint32_t k = 0; k < 8; ++k)
-                    sums.template Put<mode>(mix + k,
-                                            Interpolate<typename Sums::Sum>(base, p + k * step));
+                    MixFrame<Sums, mode>(sums, mix + k, base, p + k * step);
                 mix += 8;
                 p += 8 * step;
             }
@@ -233,7 +242,7 @@ static void MixVoice(KitVoice* voice, typename Sums::Sum* mix, uint32_t frameCou
         }
         const int8_t next = voice->loopLength != 0 ? voice->data[voice->loopStart] : 0;
         const int8_t seam[2] = {voice->data[index], next};
-        sums.template Put<mode>(mix++, Interpolate<typename Sums::Sum>(seam, voice->fraction));
+        MixFrame<Sums, mode>(sums, mix++, seam, voice->fraction);
         uint32_t p = voice->fraction + step;
         voice->index = index + (p >> kKitPositionBits);
         voice->fraction = static_cast<uint16_t>(p);
@@ -258,11 +267,14 @@ template <class Sums> static void MixChunks(KitMixer* mixer, int16_t* frames, ui
             KitVoice* voice = &mixer->voices[i];
             if (voice->data == nullptr)
                 continue;
-            if (written)
+            if (voice->leftGain == 0 && voice->rightGain == 0) {
+                MixVoice<Sums, kMixSkip>(voice, mix, chunk);
+            } else if (written) {
                 MixVoice<Sums, kMixAdd>(voice, mix, chunk);
-            else
+            } else {
                 MixVoice<Sums, kMixWrite>(voice, mix, chunk);
-            written = true;
+                written = true;
+            }
         }
         if (!written)
             Sums::Silence(mix, chunk);
