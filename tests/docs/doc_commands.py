@@ -9,7 +9,8 @@ or a command on PATH) and know the options given to it; `cmake --build build --t
 must name targets of the build; a `ctest --test-dir build` selection must pick at least one
 test; a path named in the tree must exist (one under build/ or /tmp/ may be an output). A
 block marked `sh run` is also run, in a scratch folder that holds the tree, and must end with
-status 0. The files are README.md, CONTRIBUTING.md and docs/*.md unless others are given.
+status 0. A link or picture to a file of the tree must name one that exists. The files are
+README.md, CONTRIBUTING.md and docs/*.md unless others are given.
 """
 import glob
 import os
@@ -23,6 +24,7 @@ import tempfile
 RUN_TIMEOUT_SECONDS = 300
 OPERATORS = {"|", "||", "&&", ";", "&", "(", ")"}
 REDIRECTIONS = {">", ">>", "<", ">&", "&>"}
+LINK = re.compile(r"\]\(([^)\s]+)\)")
 # Scripts that hand their options on to another program.
 FORWARDED_OPTIONS = {"run.sh": "build/zorv"}
 
@@ -236,8 +238,19 @@ class Checker:
             output = (result.stdout + result.stderr).strip()
             self.complain(block, f"ended with status {result.returncode}:\n{output}")
 
+    def check_links(self, path):
+        with open(path, encoding="utf-8") as document:
+            for number, line in enumerate(document, start=1):
+                for target in LINK.findall(line):
+                    if re.match(r"^[a-z]+:", target) or target.startswith("#"):
+                        continue
+                    named = os.path.join(os.path.dirname(path), target.split("#", 1)[0])
+                    if not os.path.exists(named):
+                        self.problems.append(f"{path}:{number}: no file {target}")
+
     def check(self, paths):
         for path in paths:
+            self.check_links(path)
             for block in read_blocks(path):
                 if not block.closed:
                     self.complain(block, "a block that is never closed")

@@ -95,6 +95,17 @@ class DocCommandsTest(unittest.TestCase):
         self.assertEqual(len(problems), 1, problems)
         self.assertIn("never closed", problems[0])
 
+    def test_links_name_files_that_exist(self):
+        with tempfile.TemporaryDirectory() as folder:
+            os.mkdir(os.path.join(folder, "docs"))
+            open(os.path.join(folder, "docs", "there.md"), "w").close()
+            path = os.path.join(folder, "doc.md")
+            with open(path, "w") as document:
+                document.write("[here](docs/there.md#part) and [web](https://example.org)\n"
+                               "[anchor](#keys) ![picture](docs/missing.png)\n")
+            problems = doc_commands.Checker(SOURCE, BUILD).check([path])
+        self.assertEqual(problems, [f"{path}:2: no file docs/missing.png"])
+
     def test_a_run_block_runs_in_a_scratch_copy_of_the_tree(self):
         text = "test -f assets/zorv.dat && test -x build/zorv && touch made-here\n"
         self.assertEqual(problems_of("sh run", text), [])
