@@ -58,7 +58,7 @@ std::filesystem::path ChosenDataDirectory()
 }
 
 // The program plays its music from "zorv.dat"; without one it runs silently, as it would on
-// DOS, and the user hears why here rather than on the virtual PC's screen.
+// DOS, and the user learns why here rather than on the virtual PC's screen.
 void ReportMissingMusic()
 {
     constexpr const char* kMusicFile = "zorv.dat";
