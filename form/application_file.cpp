@@ -7,8 +7,6 @@
 #include "platform/process.h"
 
 static const char kNameFormat[] = "%s.app";
-// Same length as the application's name, so it fits wherever the name does.
-static const char kTemporaryNameFormat[] = "%s.$$$";
 static const char kNoCleanupReason[] = "too many exit cleanups";
 
 // The file that an interrupted program must not leave behind; null while none is open.
@@ -56,9 +54,9 @@ bool ApplicationFileCreate(ApplicationFile* application, const char* nickname)
     application->failureReason[0] = '\0';
     snprintf(application->name, sizeof application->name, kNameFormat, nickname);
     UpperCase(application->name);
-    snprintf(application->temporaryName, sizeof application->temporaryName, kTemporaryNameFormat,
-             nickname);
-    UpperCase(application->temporaryName);
+    // The nickname names no directory: the application, and so its new file, lie in the
+    // current one.
+    application->temporaryName[0] = '\0';
 
     // Registered before the file exists, so that no moment leaves it unguarded.
     if (!AddExitCleanup(RemoveUnfinishedApplication)) {
@@ -66,9 +64,10 @@ bool ApplicationFileCreate(ApplicationFile* application, const char* nickname)
         return false;
     }
     gUnfinishedApplication = application;
-    application->file = FileCreateText(application->temporaryName);
+    application->file =
+        FileCreateUnique(application->temporaryName, sizeof application->temporaryName);
     if (application->file == 0) {
-        // Nothing was created, so nothing is removed: a file of that name stays as it was.
+        // Nothing was created, so nothing is removed.
         KeepReason(application, FileLastErrorText());
         ForgetUnfinishedApplication();
         return false;

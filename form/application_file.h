@@ -1,5 +1,6 @@
-// The application file while the form writes it. The answers go to a temporary file beside
-// the application, which takes the application's place only once it is complete and closed:
+// The application file while the form writes it. The answers go to a new file of a name no
+// other file has, beside the application, and each line reaches the disk as it is written;
+// the file takes the application's place only once it is complete and closed:
 // an existing application of the same name is never lost to a half-written one, and a form
 // that fails or is interrupted leaves no file behind.
 #pragma once
@@ -17,7 +18,7 @@ enum {
 struct ApplicationFile {
     PlatformFile* file;                  // the temporary file; null when not open
     char name[kApplicationNameCapacity]; // NICK.APP: what the applicant sends
-    char temporaryName[kApplicationNameCapacity];
+    char temporaryName[kApplicationNameCapacity]; // the new file's, as the platform made it
     char failureReason[kFailureReasonCapacity]; // why the file could not be written
 };
 

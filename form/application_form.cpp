@@ -1,9 +1,8 @@
 #include "form/application_form.h"
 
-#include <string.h>
-
 #include "form/application_file.h"
 #include "form/line_input.h"
+#include "form/nickname.h"
 #include "platform/console.h"
 #include "platform/files.h"
 
@@ -44,11 +43,7 @@ static const char kClosingMessage[] =
     "\nApplication complete.  /dcc send %s to z3k, vorn-q, or MirGoLaN...\n";
 static const char kFailureMessage[] = "\nCould not write %s: %s\n";
 
-// The nickname names the file, so it must name a plain file in the current directory:
-// no path separators, nor the signs that DOS and Windows refuse in a file name.
-static const char kSignsRefusedInNicknames[] = "/\\:*?\"<>";
-static const char kRefusedNickname[] =
-    "Your nick names the file: use letters, digits and signs except / \\ : * ? \" < >\n";
+static const char kRefusedNickname[] = "Your nick names the file: %s\n";
 
 // Answers the nickname's length, 0 when the applicant left it empty; asks again while the
 // nickname would not give a plain file name.
@@ -56,10 +51,11 @@ static uint16_t ReadNickname(char* nickname)
 {
     for (;;) {
         const uint16_t length = ReadLine(ApplicationPrompts[0], nickname, kNicknameCapacity);
-        if (length == 0 || strpbrk(nickname, kSignsRefusedInNicknames) == 0) {
+        const char* refusal = length == 0 ? 0 : NicknameRefusal(nickname);
+        if (refusal == 0) {
             return length;
         }
-        ConsolePrintf("%s", kRefusedNickname);
+        ConsolePrintf(kRefusedNickname, refusal);
     }
 }
 

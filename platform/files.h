@@ -16,12 +16,17 @@ bool FileSeek(PlatformFile* file, int32_t offset, FileSeekOrigin origin);
 // Reads up to count bytes; answers the number of bytes actually read (0 at the end or on an error).
 uint16_t FileRead(PlatformFile* file, void* buffer, uint16_t count);
 
-// Creates (or truncates) a file for writing in text mode: each "\n" written becomes the
-// platform's line end. On the host the file is readable and writable by its owner only,
-// since the files this program writes hold private answers. Null on failure.
-PlatformFile* FileCreateText(const char* path);
+// Creates a new file for writing in text mode under a name that no file has (DOS function
+// 5Ah): `path` holds the directory on entry ("" for the current one, else ending in a
+// separator) and the new file's whole path on return; capacity is the buffer's size, 13
+// bytes more than the directory needs. It never opens a file that exists, nor one through a
+// symbolic link. Each "\n" written becomes the platform's line end. On the host the file is
+// readable and writable by its owner only, since the files this program writes hold private
+// answers. Null on failure.
+PlatformFile* FileCreateUnique(char* path, uint16_t capacity);
 
-// fprintf to a file opened by FileCreateText; false unless everything was written.
+// fprintf to a file opened by FileCreateUnique, handed to the system before it returns, so
+// that a full disk shows at the first text that does not fit; false unless all was written.
 bool FilePrintf(PlatformFile* file, const char* format, ...) PLATFORM_PRINTF_FORMAT(2, 3);
 
 // Closes a file of either kind; false when the data could not be written out.

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/host/data_directory.h"
@@ -16,7 +15,8 @@
 
 struct PlatformFile {
     std::FILE* stream;
-    bool writeFailed;  // a write was refused; the file is not complete
+    bool writing;     // created for writing
+    bool writeFailed; // a write was refused; the file is not complete
 };
 
 static int lastError = 0;
@@ -39,7 +39,7 @@ PlatformFile* FileOpenRead(const char* path)
         NoteError(errno);
         return nullptr;
     }
-    return new PlatformFile{stream, false};
+    return new PlatformFile{stream, false, false};
 }
 
 bool FileSeek(PlatformFile* file, int32_t offset, FileSeekOrigin origin)
@@ -61,8 +61,21 @@ uint16_t FileRead(PlatformFile* file, void* buffer, uint16_t count)
     return static_cast<uint16_t>(read);
 }
 
-// The file is made for its owner alone, also when it existed before with wider rights.
-PlatformFile* FileCreateText(const char* path)
+// Names of eight hexadecimal digits, as DOS makes them; tried until one is new.
+static constexpr int kUniqueNameAttempts = 100;
+
+static std::string NextUniqueName(const std::string& directory)
+{
+    host::Machine& machine = host::TheMachine();
+    std::lock_guard guard(machine.lock);
+    char name[16];
+    std::snprintf(name, sizeof name, "%08X.$$$", static_cast<unsigned>(machine.uniqueFileNames()));
+    return directory + name;
+}
+
+// O_EXCL makes the name new, and with O_NOFOLLOW no link planted under it is followed; the
+// file is made for its owner alone.
+PlatformFile* FileCreateUnique(char* path, uint16_t capacity)
 {
     host::CheckExitRequest();
     host::Machine& machine = host::TheMachine();
@@ -73,19 +86,33 @@ PlatformFile* FileCreateText(const char* path)
             return nullptr;
         }
     }
-    const int descriptor = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (descriptor < 0) {
-        NoteError(errno);
-        return nullptr;
+    const std::string directory = path;
+    for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
+        const std::string candidate = NextUniqueName(directory);
+        if (candidate.size() >= capacity) {
+            NoteError(ENAMETOOLONG);
+            return nullptr;
+        }
+        const int descriptor =
+            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor < 0 && errno == EEXIST)
+            continue;
+        if (descriptor < 0) {
+            NoteError(errno);
+            return nullptr;
+        }
+        std::FILE* stream = ::fdopen(descriptor, "w");
+        if (stream == nullptr) {
+            NoteError(errno);
+            ::close(descriptor);
+            ::unlink(candidate.c_str());
+            return nullptr;
+        }
+        std::memcpy(path, candidate.c_str(), candidate.size() + 1);
+        return new PlatformFile{stream, true, false};
     }
-    ::fchmod(descriptor, 0600);
-    std::FILE* stream = ::fdopen(descriptor, "w");
-    if (stream == nullptr) {
-        NoteError(errno);
-        ::close(descriptor);
-        return nullptr;
-    }
-    return new PlatformFile{stream, false};
+    NoteError(EEXIST);
+    return nullptr;
 }
 
 // How many of length bytes the disk still takes, as the full-disk hook allows.
@@ -118,7 +145,19 @@ bool FilePrintf(PlatformFile* file, const char* format, ...)
         file->writeFailed = true;
         return false;
     }
+    if (std::fflush(file->stream) != 0) {
+        NoteError(errno);
+        file->writeFailed = true;
+        return false;
+    }
     return true;
+}
+
+static bool CloseFails()
+{
+    host::Machine& machine = host::TheMachine();
+    std::lock_guard guard(machine.lock);
+    return machine.failFileClose;
 }
 
 bool FileClose(PlatformFile* file)
@@ -129,6 +168,9 @@ bool FileClose(PlatformFile* file)
     bool written = !file->writeFailed;
     if (std::fclose(file->stream) != 0) {
         NoteError(errno);
+        written = false;
+    } else if (file->writing && CloseFails()) {
+        NoteError(EIO);
         written = false;
     }
     delete file;

@@ -174,6 +174,20 @@ void FailFileCreation(bool fail)
     machine.failFileCreate = fail;
 }
 
+void FailFileClose(bool fail)
+{
+    Machine& machine = TheMachine();
+    std::lock_guard guard(machine.lock);
+    machine.failFileClose = fail;
+}
+
+void SeedUniqueFileNames(uint32_t seed)
+{
+    Machine& machine = TheMachine();
+    std::lock_guard guard(machine.lock);
+    machine.uniqueFileNames.seed(seed);
+}
+
 void SetEnvironment(const std::string& name, const std::string& value)
 {
     Machine& machine = TheMachine();

@@ -90,8 +90,13 @@ uint32_t LiveBlocks();
 // --- files --------------------------------------------------------------------------------
 // Text writes fail as on a full disk once this many more bytes have been written; -1: never.
 void FailFileWritesAfter(int64_t bytes);
-// FileCreateText fails as in a directory the program may not write to (true) or works (false).
+// FileCreateUnique fails as in a directory the program may not write to (true) or works (false).
 void FailFileCreation(bool fail);
+// FileClose fails as when the disk cannot take the file's last data (true) or works (false).
+void FailFileClose(bool fail);
+// FileCreateUnique draws its names from this seed from now on, so that a test can know the
+// next name; the machine starts from a seed of its own.
+void SeedUniqueFileNames(uint32_t seed);
 
 // --- environment ------------------------------------------------------------------------------
 // Overrides the host's environment as the program sees it.

@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +82,8 @@ struct Machine {
     uint32_t liveBlocks = 0;
     int64_t fileWriteBudget = -1;
     bool failFileCreate = false;
+    bool failFileClose = false;
+    std::mt19937 uniqueFileNames{std::random_device{}()};
 
     // Environment overrides: a value, or nullopt for a variable taken away.
     std::map<std::string, std::optional<std::string>> environment;

@@ -30,7 +30,7 @@ const HeadlessSignalCase kHeadlessSignalCases[] = {
     {"TerminateInTheReveal", SIGTERM, "wait 2000\ndump pipe.dump\n", "pipe.dump zorv.dat"},
     {"InterruptInTheForm", SIGINT,
      "wait 3000\nkey enter\nwait 200\ntype Racer\nkey enter\nwait 100\ndump pipe.dump\n",
-     "RACER.$$$ pipe.dump zorv.dat"},
+     "*.$$$ pipe.dump zorv.dat"},
     {"TerminateInTheFadeOut", SIGTERM, "wait 3000\nkey esc\nwait 2000\ndump pipe.dump\n",
      "pipe.dump zorv.dat"},
 };

@@ -61,11 +61,15 @@ inline void TypeAt(uint64_t atMilliseconds, std::vector<uint16_t> keys)
 }
 
 // The names in the run's folder.
+// The files in the current directory; the form's unfinished file, whose name the platform
+// draws, shows as "*.$$$".
 inline std::set<std::string> Files()
 {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator("."))
-        names.insert(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        const std::filesystem::path& path = entry.path();
+        names.insert(path.extension() == ".$$$" ? "*.$$$" : path.filename().string());
+    }
     return names;
 }
 

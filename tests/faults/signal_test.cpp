@@ -86,7 +86,7 @@ TEST_P(SignalTest, EndsWith130AndGivesEverythingBack)
 {
     const SignalCase& signalCase = GetParam();
     const std::string before =
-        signalCase.inForm ? "before: RACER.\\$\\$\\$ zorv.dat\n" : "before: zorv.dat\n";
+        signalCase.inForm ? "before: \\*\\.\\$\\$\\$ zorv.dat\n" : "before: zorv.dat\n";
     EXPECT_EXIT(RunUntilTheSignal(signalCase), testing::ExitedWithCode(130),
                 before + "after: vector given back, 18.2065 Hz, card stopped, DOS year 2001, "
                          "mode 3, zorv.dat\n");

@@ -1,9 +1,11 @@
 #include "form/application_form.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "form/nickname.h"
 #include "form_test_machine.h"
 #include "platform/console.h"
 #include "platform/host/machine.h"
@@ -120,8 +123,11 @@ class ApplicationFormTest : public testing::Test {
 
 constexpr char kHeader[] = "-=zORV-1996=- Application Generator...\n\n";
 constexpr char kNickPrompt[] = "Dude, enter your Nick (hit Enter to abort): ";
-constexpr char kRefusal[] =
-    "Your nick names the file: use letters, digits and signs except / \\ : * ? \" < >\n";
+constexpr char kSignRefusal[] = "Your nick names the file: use letters, digits and signs except "
+                                "/ \\ : * ? \" < > + , ; = [ ] |\n";
+constexpr char kDotRefusal[] = "Your nick names the file: it may not begin with a dot\n";
+constexpr char kDeviceRefusal[] =
+    "Your nick names the file: CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices\n";
 
 TEST_F(ApplicationFormTest, WritesEveryAnswerAndBothSections)
 {
@@ -257,46 +263,182 @@ TEST_F(ApplicationFormTest, RefusesNicknamesThatAreNoPlainFileName)
     // The form runs one directory down, so a nickname that climbs out shows in the parent.
     fs::create_directory(directory_ / "inner");
     fs::current_path(directory_ / "inner");
-    const char* const refused[] = {"../x", "a\\b", "c:d", "*", "who?", "\"q\"", "<in", "out>"};
+    struct Refused {
+        const char* nickname;
+        const char* refusal;
+    };
+    const Refused refused[] = {
+        {"../x", kSignRefusal},   {"a\\b", kSignRefusal},      {"c:d", kSignRefusal},
+        {"*", kSignRefusal},      {"who?", kSignRefusal},      {"\"q\"", kSignRefusal},
+        {"<in", kSignRefusal},    {"out>", kSignRefusal},      {"a+b", kSignRefusal},
+        {"a,b", kSignRefusal},    {"a;b", kSignRefusal},       {"a=b", kSignRefusal},
+        {"[a", kSignRefusal},     {"a]", kSignRefusal},        {".", kDotRefusal},
+        {"..", kDotRefusal},      {".hidden", kDotRefusal},    {"CON", kDeviceRefusal},
+        {"con", kDeviceRefusal},  {"Prn", kDeviceRefusal},     {"aux", kDeviceRefusal},
+        {"NUL", kDeviceRefusal},  {"COM1", kDeviceRefusal},    {"com9", kDeviceRefusal},
+        {"LPT1", kDeviceRefusal}, {"lpt9", kDeviceRefusal},    {"con.txt", kDeviceRefusal},
+        {"nul.", kDeviceRefusal}, {"Aux.x.y", kDeviceRefusal}, {"CON  .log", kDeviceRefusal},
+    };
     std::string expected = kHeader;
-    for (const char* nickname : refused) {
-        Type(nickname);
-        expected += std::string(kNickPrompt) + nickname + "\n" + kRefusal;
+    for (const Refused& r : refused) {
+        Type(r.nickname);
+        expected += std::string(kNickPrompt) + r.nickname + "\n" + r.refusal;
     }
-    Type("ok");
-    TypeEmptyAnswersAndSections();
-    Press('k');
+    // Names that only begin like a device, or hold a dot inside, are plain file names.
+    const char* const accepted[] = {"CONSOLE", "COM0", "COM10", "LPT", "NULL", "xCON", "a.b"};
+    for (const char* nickname : accepted) {
+        Type(nickname);
+        TypeEmptyAnswersAndSections();
+        Press('k');
+    }
 
-    RunForm();
+    form_test::TypeKeys(keys_);
+    for (size_t form = 0; form < std::size(accepted); ++form) {
+        RunApplicationForm();
+    }
 
     EXPECT_EQ(Files(), std::set<std::string>{"inner"});
     std::set<std::string> inner;
     for (const auto& entry : fs::directory_iterator(directory_ / "inner")) {
         inner.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(inner, std::set<std::string>{"OK.APP"});
-    EXPECT_EQ(Contents("OK.APP"), EmptyApplication("ok"));
+    EXPECT_EQ(inner, (std::set<std::string>{"CONSOLE.APP", "COM0.APP", "COM10.APP", "LPT.APP",
+                                            "NULL.APP", "XCON.APP", "A.B.APP"}));
+    EXPECT_EQ(Contents("COM0.APP"), EmptyApplication("COM0"));
     EXPECT_EQ(host::ConsoleTranscript().substr(0, expected.size() + strlen(kNickPrompt)),
               expected + kNickPrompt);
 }
 
-TEST_F(ApplicationFormTest, ANameTooLongForThePlatformIsReportedAndNothingIsLeft)
+// Codes below 32 cannot be typed, but DOS refuses them in a name all the same.
+TEST(NicknameRules, ControlCodesAreRefused)
 {
-    // Typed past the name buffer: the nickname stops where its name still fits.
+    EXPECT_NE(NicknameRefusal("a\tb"), nullptr);
+    EXPECT_NE(NicknameRefusal("\x1F"), nullptr);
+    EXPECT_NE(NicknameRefusal("a|b"), nullptr);
+    EXPECT_EQ(NicknameRefusal("Dude"), nullptr);
+    EXPECT_EQ(NicknameRefusal("d u d e"), nullptr);
+}
+
+TEST_F(ApplicationFormTest, ANicknameTooLongForAFileNameIsRefusedAtOnce)
+{
+    // Typed past the line buffer, the nickname stops at 1019 characters.
+    const std::string refusal = "Your nick names the file: it may be at most 251 characters long\n";
     Type(std::string(1100, 'n'));
+    Type(std::string(252, 'n'));
+    Type(std::string(251, 'n'));
+    TypeEmptyAnswersAndSections();
+    Press('k');
+
+    RunForm();
+
+    const std::string longest(251, 'N');
+    EXPECT_EQ(Files(), std::set<std::string>{longest + ".APP"});
+    EXPECT_EQ(Contents(longest + ".APP"), EmptyApplication(std::string(251, 'n')));
+    const std::string expected = std::string(kHeader) + kNickPrompt + std::string(1019, 'n') +
+                                 "\n" + refusal + kNickPrompt + std::string(252, 'n') + "\n" +
+                                 refusal + kNickPrompt;
+    EXPECT_EQ(host::ConsoleTranscript().substr(0, expected.size()), expected);
+}
+
+// A directory stands where the application would go: found when the file is to take its
+// place, after the last answer; reported, and nothing is left.
+TEST_F(ApplicationFormTest, AnApplicationThatCannotTakeItsPlaceIsReportedAndNothingIsLeft)
+{
+    fs::create_directory(directory_ / "DUDE.APP");
+    Type("Dude");
+    TypeEmptyAnswersAndSections();
     Press('k');
     Press('z');
 
     RunForm();
 
-    EXPECT_TRUE(Files().empty());
+    EXPECT_EQ(Files(), std::set<std::string>{"DUDE.APP"});
+    EXPECT_TRUE(fs::is_directory(directory_ / "DUDE.APP"));
+    EXPECT_TRUE(fs::is_empty(directory_ / "DUDE.APP"));
     const std::string& transcript = host::ConsoleTranscript();
-    const std::string failure = "\nCould not write " + std::string(1019, 'N') + ".APP: ";
-    const size_t at = transcript.find(failure);
-    ASSERT_NE(at, std::string::npos) << transcript;
-    EXPECT_EQ(transcript.find('\n', at + failure.size()), transcript.size() - 1);
-    EXPECT_EQ(transcript.find("Application complete."), std::string::npos);
+    const std::string failure =
+        "\nCould not write DUDE.APP: " + std::string(strerror(EISDIR)) + "\n";
+    ASSERT_GE(transcript.size(), failure.size());
+    EXPECT_EQ(transcript.substr(transcript.size() - failure.size()), failure) << transcript;
     EXPECT_EQ(ConsoleReadCode(), 'z') << "the key after the failure was not awaited";
+    ExpectEveryExitCleanupSlotFree();
+}
+
+// Files that stand under names an unfinished application once had, a link among them, are
+// not touched: the form's file gets a name no file has.
+TEST_F(ApplicationFormTest, FilesUnderTemporaryLookingNamesAreLeftAlone)
+{
+    std::ofstream(directory_ / "target") << "the link's target\n";
+    fs::create_symlink(directory_ / "target", directory_ / "DUDE.$$$");
+    std::ofstream(directory_ / "BOB.$$$") << "Bob's own file\n";
+    for (const char* nickname : {"Dude", "Bob"}) {
+        Type(nickname);
+        TypeEmptyAnswersAndSections();
+        Press('k');
+    }
+
+    form_test::TypeKeys(keys_);
+    RunApplicationForm();
+    RunApplicationForm();
+
+    EXPECT_EQ(Files(),
+              (std::set<std::string>{"BOB.$$$", "BOB.APP", "DUDE.$$$", "DUDE.APP", "target"}));
+    EXPECT_EQ(Contents("target"), "the link's target\n");
+    EXPECT_TRUE(fs::is_symlink(directory_ / "DUDE.$$$"));
+    EXPECT_EQ(Contents("BOB.$$$"), "Bob's own file\n");
+    EXPECT_EQ(Contents("DUDE.APP"), EmptyApplication("Dude"));
+    EXPECT_EQ(Contents("BOB.APP"), EmptyApplication("Bob"));
+}
+
+// A file size limit stands in for a full disk, refused by the system itself: each line goes
+// to the disk as it is written, so the form stops at the first answer that cannot be stored.
+TEST_F(ApplicationFormTest, AFullDiskStopsTheFormAtTheFirstAnswerItCannotStore)
+{
+    const std::string stored = "Dude, enter your Nick (hit Enter to abort): : Dude\n"
+                               "How old are you: : 23\n"
+                               "Area Code: : 555\n";
+    TypeLines({"Dude", "23", "555", "Oslo", "Norway"});
+
+    struct rlimit previous {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = previous;
+    limit.rlim_cur = stored.size() + 5;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    RunForm();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(Files().empty());
+    EXPECT_EQ(host::ConsoleTranscript(), std::string(kHeader) + kNickPrompt +
+                                             "Dude\n"
+                                             "How old are you: 23\n"
+                                             "Area Code: 555\n"
+                                             "City: Oslo\n"
+                                             "\nCould not write DUDE.APP: " +
+                                             strerror(EFBIG) + "\n");
+    EXPECT_EQ(ConsoleReadCode(), 'o') << "the key after the failure was not the next one typed";
+    ExpectEveryExitCleanupSlotFree();
+}
+
+TEST_F(ApplicationFormTest, AFailedCloseKeepsTheEarlierApplication)
+{
+    std::ofstream(directory_ / "DUDE.APP") << "the earlier application\n";
+    host::FailFileClose(true);
+    Type("Dude");
+    TypeEmptyAnswersAndSections();
+    Press('k');
+
+    RunForm();
+    host::FailFileClose(false);
+
+    EXPECT_EQ(Files(), std::set<std::string>{"DUDE.APP"});
+    EXPECT_EQ(Contents("DUDE.APP"), "the earlier application\n");
+    const std::string& transcript = host::ConsoleTranscript();
+    const std::string failure = "\nCould not write DUDE.APP: " + std::string(strerror(EIO)) + "\n";
+    ASSERT_GE(transcript.size(), failure.size());
+    EXPECT_EQ(transcript.substr(transcript.size() - failure.size()), failure) << transcript;
+    ExpectEveryExitCleanupSlotFree();
 }
 
 TEST_F(ApplicationFormTest, ADirectoryItMayNotWriteToIsReportedAtOnce)

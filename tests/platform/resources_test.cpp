@@ -1,9 +1,11 @@
 // Memory, files and the environment as the program sees them, with their test hooks.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,29 +68,72 @@ class FileTest : public MachineTest {
     std::filesystem::path directory;
 };
 
-TEST_F(FileTest, TextFilesAreWrittenForTheOwnerOnly)
+TEST_F(FileTest, UniqueFilesAreNewEightThreeNamesForTheOwnerOnly)
 {
-    const std::string path = PathOf("ANN.APP");
-    {
-        std::ofstream existing(path);
-        existing << "old and longer contents";
+    const std::string existing = PathOf("ANN.APP");
+    std::ofstream(existing) << "an earlier file";
+    std::string paths[2];
+    for (std::string& path : paths) {
+        char name[256];
+        std::snprintf(name, sizeof name, "%s/", directory.c_str());
+        PlatformFile* file = FileCreateUnique(name, sizeof name);
+        ASSERT_NE(file, nullptr) << FileLastErrorText();
+        EXPECT_TRUE(FilePrintf(file, "Nick: %s\n", "ann"));
+        EXPECT_TRUE(FileClose(file));
+        path = name;
+        EXPECT_EQ(std::filesystem::path(path).parent_path(), directory);
+        const std::string leaf = std::filesystem::path(path).filename().string();
+        EXPECT_LE(leaf.size(), 12u) << leaf;
+        EXPECT_EQ(leaf.find('.'), leaf.size() - 4) << leaf;
+        EXPECT_EQ(Contents(path), "Nick: ann\n");
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
     }
-    ::chmod(path.c_str(), 0644);
-    PlatformFile* file = FileCreateText(path.c_str());
-    ASSERT_NE(file, nullptr);
-    EXPECT_TRUE(FilePrintf(file, "Nick: %s\n", "ann"));
-    EXPECT_TRUE(FileClose(file));
-    EXPECT_EQ(Contents(path), "Nick: ann\n");
-    struct stat status {};
-    ASSERT_EQ(::stat(path.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_NE(paths[0], paths[1]);
+    EXPECT_EQ(Contents(existing), "an earlier file");
+}
+
+// Whatever stands under the name drawn, a file of someone's or a link planted there, is
+// left alone: the next name is drawn instead.
+TEST_F(FileTest, UniqueFilesNeverOpenAnExistingNameNorFollowALink)
+{
+    const std::string target = PathOf("target");
+    for (bool link : {false, true}) {
+        std::ofstream(target) << "the link's target";
+        host::SeedUniqueFileNames(7);
+        char drawn[256];
+        std::snprintf(drawn, sizeof drawn, "%s/", directory.c_str());
+        ASSERT_TRUE(FileClose(FileCreateUnique(drawn, sizeof drawn)));
+        std::filesystem::remove(drawn);
+        if (link)
+            std::filesystem::create_symlink(target, drawn);
+        else
+            std::ofstream(drawn) << "someone's file";
+
+        host::SeedUniqueFileNames(7);
+        char created[256];
+        std::snprintf(created, sizeof created, "%s/", directory.c_str());
+        PlatformFile* file = FileCreateUnique(created, sizeof created);
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(FilePrintf(file, "answers"));
+        EXPECT_TRUE(FileClose(file));
+        EXPECT_STRNE(created, drawn);
+        EXPECT_EQ(Contents(created), "answers");
+        EXPECT_EQ(Contents(drawn), link ? "the link's target" : "someone's file");
+        EXPECT_EQ(std::filesystem::is_symlink(drawn), link);
+        EXPECT_EQ(Contents(target), "the link's target");
+        std::filesystem::remove(drawn);
+        std::filesystem::remove(created);
+    }
 }
 
 TEST_F(FileTest, FullDiskFailsTheWriteAndTheClose)
 {
-    const std::string path = PathOf("FULL.APP");
     host::FailFileWritesAfter(12);
-    PlatformFile* file = FileCreateText(path.c_str());
+    char path[256];
+    std::snprintf(path, sizeof path, "%s/", directory.c_str());
+    PlatformFile* file = FileCreateUnique(path, sizeof path);
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(FilePrintf(file, "0123456789"));
     EXPECT_FALSE(FilePrintf(file, "abcdef"));
@@ -97,13 +142,61 @@ TEST_F(FileTest, FullDiskFailsTheWriteAndTheClose)
     EXPECT_EQ(Contents(path), "0123456789ab");
 }
 
+// The system's own refusal, a file size limit standing in for a full disk: each text is
+// handed to the system before FilePrintf returns, so the one that does not fit fails there.
+TEST_F(FileTest, AWriteTheSystemRefusesFailsAtOnce)
+{
+    char path[256];
+    std::snprintf(path, sizeof path, "%s/", directory.c_str());
+    PlatformFile* file = FileCreateUnique(path, sizeof path);
+    ASSERT_NE(file, nullptr);
+    struct rlimit previous {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = previous;
+    limit.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool first = FilePrintf(file, "0123456789\n");
+    const bool second = FilePrintf(file, "abcdefghij\n");
+    const std::string reason = FileLastErrorText();
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(reason, std::strerror(EFBIG));
+    EXPECT_FALSE(FileClose(file));
+}
+
+TEST_F(FileTest, ACloseThatFailsIsReported)
+{
+    char path[256];
+    std::snprintf(path, sizeof path, "%s/", directory.c_str());
+    PlatformFile* written = FileCreateUnique(path, sizeof path);
+    ASSERT_NE(written, nullptr);
+    EXPECT_TRUE(FilePrintf(written, "all of it"));
+    PlatformFile* read = FileOpenRead(path);
+    ASSERT_NE(read, nullptr);
+    host::FailFileClose(true);
+    EXPECT_FALSE(FileClose(written));
+    EXPECT_STREQ(FileLastErrorText(), std::strerror(EIO));
+    EXPECT_TRUE(FileClose(read)) << "a file only read has nothing to lose";
+    host::FailFileClose(false);
+}
+
 TEST_F(FileTest, CreationFailsWhereTheDirectoryIsNotWritable)
 {
+    char path[256];
+    std::snprintf(path, sizeof path, "%s/", directory.c_str());
     host::FailFileCreation(true);
-    EXPECT_EQ(FileCreateText(PathOf("NO.APP").c_str()), nullptr);
+    EXPECT_EQ(FileCreateUnique(path, sizeof path), nullptr);
     EXPECT_STREQ(FileLastErrorText(), std::strerror(EACCES));
-    EXPECT_FALSE(std::filesystem::exists(PathOf("NO.APP")));
-    EXPECT_EQ(FileCreateText(PathOf("missing/NO.APP").c_str()), nullptr);
+    host::FailFileCreation(false);
+    EXPECT_TRUE(std::filesystem::is_empty(directory));
+    std::snprintf(path, sizeof path, "%s/missing/", directory.c_str());
+    EXPECT_EQ(FileCreateUnique(path, sizeof path), nullptr);
+    char small[8] = "";
+    EXPECT_EQ(FileCreateUnique(small, sizeof small), nullptr) << "no room for the name";
+    EXPECT_STREQ(small, "");
 }
 
 TEST_F(FileTest, BinaryReadsWithSeeksFromStartAndCurrent)
@@ -118,9 +211,9 @@ TEST_F(FileTest, BinaryReadsWithSeeksFromStartAndCurrent)
     ASSERT_NE(file, nullptr);
     char buffer[32] = {};
     EXPECT_EQ(FileRead(file, buffer, 7), 7);
-    EXPECT_EQ(std::memcmp(buffer, "RIFF\r\n\x1A", 7), 0);  // no text-mode translation
+    EXPECT_EQ(std::memcmp(buffer, "RIFF\r\n\x1A", 7), 0); // no text-mode translation
     EXPECT_TRUE(FileSeek(file, 10, kSeekFromCurrent));
-    EXPECT_EQ(FileRead(file, buffer, 32), 3);  // short at the end
+    EXPECT_EQ(FileRead(file, buffer, 32), 3); // short at the end
     EXPECT_EQ(std::string(buffer, 3), "END");
     EXPECT_EQ(FileRead(file, buffer, 32), 0);
     EXPECT_TRUE(FileSeek(file, 2, kSeekFromStart));
@@ -150,7 +243,7 @@ TEST_F(EnvironmentTest, BlasterAnnouncesTheCardUnlessTheHostSaysOtherwise)
     ::setenv("BLASTER", "A240 I5 D3", 1);
     EXPECT_STREQ(EnvironmentLookup("BLASTER"), "A240 I5 D3");
     host::SetEnvironment("BLASTER", "");
-    EXPECT_STREQ(EnvironmentLookup("BLASTER"), "");  // set but empty: no card announced
+    EXPECT_STREQ(EnvironmentLookup("BLASTER"), ""); // set but empty: no card announced
     host::UnsetEnvironment("BLASTER");
     EXPECT_EQ(EnvironmentLookup("BLASTER"), nullptr);
     ::unsetenv("BLASTER");
@@ -163,11 +256,11 @@ TEST_F(EnvironmentTest, OverridesShadowTheHost)
     host::SetEnvironment("ZORV_TEST_VARIABLE", "machine");
     const char* value = EnvironmentLookup("ZORV_TEST_VARIABLE");
     EXPECT_STREQ(EnvironmentLookup("PATH"), std::getenv("PATH"));
-    EXPECT_STREQ(value, "machine");  // still valid after other lookups
+    EXPECT_STREQ(value, "machine"); // still valid after other lookups
     host::UnsetEnvironment("ZORV_TEST_VARIABLE");
     EXPECT_EQ(EnvironmentLookup("ZORV_TEST_VARIABLE"), nullptr);
     EXPECT_EQ(EnvironmentLookup("ZORV_NEVER_SET"), nullptr);
     ::unsetenv("ZORV_TEST_VARIABLE");
 }
 
-}  // namespace
+} // namespace

@@ -115,7 +115,7 @@ TEST_P(WindowEndTest, EndsCleanly)
         std::this_thread::sleep_until(start + std::chrono::milliseconds(windowEnd.atMilliseconds));
         // A busy machine may still be in the reveal: the end comes in the form all the same.
         const Clock::time_point patience = Clock::now() + 10s;
-        while (windowEnd.inForm && !std::filesystem::exists("RACER.$$$") && Clock::now() < patience)
+        while (windowEnd.inForm && Files().count("*.$$$") == 0 && Clock::now() < patience)
             std::this_thread::sleep_for(5ms);
         filesBeforeTheEnd = Files();
         if (windowEnd.end == End::kInterrupt) {
@@ -137,7 +137,7 @@ TEST_P(WindowEndTest, EndsCleanly)
     EXPECT_TRUE(left.cardStopped);
     EXPECT_EQ(left.videoMode, 3);
     if (windowEnd.inForm) {
-        EXPECT_EQ(filesBeforeTheEnd, (std::set<std::string>{"RACER.$$$", "zorv.dat"}));
+        EXPECT_EQ(filesBeforeTheEnd, (std::set<std::string>{"*.$$$", "zorv.dat"}));
     }
     EXPECT_EQ(Files(), std::set<std::string>{"zorv.dat"});
 }

@@ -1,0 +1,97 @@
+#include "form/nickname.h"
+
+#include <ctype.h>
+#include <string.h>
+
+// Path separators, and the signs that DOS and Windows refuse in a file name.
+static const char kRefusedSigns[] = "/\\:*?\"<>+,;=[]|";
+
+// The application's name, ".APP" included, within the 255 bytes that a name may have.
+enum { kLongestNickname = 251 };
+
+static const char* const kDeviceNames[] = {"CON", "PRN", "AUX", "NUL"};
+static const char* const kNumberedDeviceNames[] = {"COM", "LPT"}; // numbered 1 to 9
+
+// Control codes too: DOS refuses them, though the line input never gives one.
+static bool HasRefusedSign(const char* nickname)
+{
+    if (strpbrk(nickname, kRefusedSigns) != 0) {
+        return true;
+    }
+    for (const char* c = nickname; *c != '\0'; ++c) {
+        if (static_cast<unsigned char>(*c) < ' ') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "." and ".." would give hidden files, and DOS takes no name that begins with a dot.
+static bool BeginsWithADot(const char* nickname)
+{
+    return nickname[0] == '.';
+}
+
+static bool SameLetters(const char* text, const char* upperCase, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (toupper(static_cast<unsigned char>(text[i])) != upperCase[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// DOS opens the device for any name whose part before the first dot, without the blanks at
+// its end, is the device's name, whatever extension follows.
+static bool NamesADevice(const char* nickname)
+{
+    const char* end = nickname;
+    while (*end != '\0' && *end != '.') {
+        ++end;
+    }
+    while (end > nickname && end[-1] == ' ') {
+        --end;
+    }
+    const size_t length = static_cast<size_t>(end - nickname);
+    for (const char* device : kDeviceNames) {
+        if (length == strlen(device) && SameLetters(nickname, device, length)) {
+            return true;
+        }
+    }
+    for (const char* device : kNumberedDeviceNames) {
+        const size_t stem = strlen(device);
+        if (length == stem + 1 && SameLetters(nickname, device, stem) && end[-1] >= '1' &&
+            end[-1] <= '9') {
+            return true;
+        }
+    }
+    return false;
+}
+
+static bool TooLongForAName(const char* nickname)
+{
+    return strlen(nickname) > kLongestNickname;
+}
+
+struct NicknameRule {
+    bool (*breaks)(const char* nickname);
+    const char* refusal;
+};
+
+static const NicknameRule kNicknameRules[] = {
+    {HasRefusedSign, "use letters, digits and signs except / \\ : * ? \" < > + , ; = [ ] |"},
+    {BeginsWithADot, "it may not begin with a dot"},
+    {NamesADevice, "CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices"},
+    {TooLongForAName, "it may be at most 251 characters long"},
+};
+
+const char* NicknameRefusal(const char* nickname)
+{
+    for (const NicknameRule& rule : kNicknameRules) {
+        if (rule.breaks(nickname)) {
+            return rule.refusal;
+        }
+    }
+    return 0;
+}
