@@ -179,7 +179,11 @@ int TitleScreenMain()
     memcpy(Menu, kMenuAtStart, sizeof(Menu));
     const uint16_t savedVideoMode = GetVideoMode();
     modeToRestoreOnExit = savedVideoMode;
-    AddExitCleanup(RestoreStartingVideoMode);
+    // Unguarded, a program ended from outside could leave the display in mode 19.
+    if (!AddExitCleanup(RestoreStartingVideoMode)) {
+        ConsolePrintf("zORV: too many exit cleanups to start.\n");
+        return 1;
+    }
     TitleObjects objects;
     objects.pictureView = PictureViewCreate(nullptr, 1);
     objects.fontView = FontViewCreate(nullptr, 1);
@@ -188,7 +192,7 @@ int TitleScreenMain()
                            : ScrollerCreate(nullptr, RosterText, objects.fontView, kScrollerRow);
     if (objects.pictureView == nullptr || objects.fontView == nullptr ||
         objects.scroller == nullptr) {
-        SetVideoMode(savedVideoMode);
+        // The mode never changed: the line goes on the screen as the program found it.
         RemoveExitCleanup(RestoreStartingVideoMode);
         ReleaseObjects(objects);
         ConsolePrintf("zORV: not enough memory to start.\n");

@@ -31,7 +31,7 @@ enum : int16_t {
 };
 
 // Runs the whole program; answers the exit status: 0, or 1 when a display object could not be
-// allocated at start-up.
+// allocated at start-up or the restoring of the starting mode could not be registered.
 int TitleScreenMain();
 
 // Sets mode 19 and composes the screen: the logo, its palette revealed, the bars, the

@@ -8,10 +8,17 @@
 #include <vector>
 
 #include "assets/builtin_picture.h"
+#include "platform/console.h"
 #include "platform/host/machine.h"
+#include "platform/process.h"
 #include "tests/title/title_screen_checks.h"
 
 namespace {
+
+template <int> void Unrelated() {}
+const ExitCleanup kUnrelatedCleanups[kMaxExitCleanups] = {Unrelated<0>, Unrelated<1>, Unrelated<2>,
+                                                          Unrelated<3>, Unrelated<4>, Unrelated<5>,
+                                                          Unrelated<6>, Unrelated<7>};
 
 constexpr uint64_t kMillisecond = 1000000;
 constexpr uint16_t kEsc = 27, kEnter = 13;
@@ -315,17 +322,38 @@ TEST_F(TitleScreenTest, FailedStartUpAllocationEndsWithOneLineAndStatus1)
 {
     for (uint32_t failing = 1; failing <= 3; ++failing) {
         ResetWithoutSound();
+        ConsolePrintf("C:\\>zorv\n");
+        host::ClearConsoleTranscript();
         host::FailAllocation(failing);
         EXPECT_EQ(TitleScreenMain(), 1) << "allocation " << failing;
         const std::string& transcript = host::ConsoleTranscript();
         EXPECT_FALSE(transcript.empty());
         EXPECT_EQ(transcript.find('\n'), transcript.size() - 1) << transcript;
         EXPECT_EQ(host::VideoMode(), 3);
-        // The mode set clears the screen, so the line stands on it only if it follows it.
-        EXPECT_EQ(TextRow(0) + "\n", transcript) << "allocation " << failing;
+        // The mode never changed, so none is set: the screen keeps what stood on it.
+        EXPECT_EQ(TextRow(0), "C:\\>zorv") << "allocation " << failing;
+        EXPECT_EQ(TextRow(1) + "\n", transcript) << "allocation " << failing;
         EXPECT_EQ(DacIndexWrites(), 0);
         EXPECT_EQ(host::LiveBlocks(), baseline_) << "allocation " << failing;
     }
+}
+
+// Without its cleanup a program ended from outside could leave the display in mode 19.
+TEST_F(TitleScreenTest, WithoutRoomForItsExitCleanupItDoesNotStart)
+{
+    for (ExitCleanup cleanup : kUnrelatedCleanups) {
+        ASSERT_TRUE(AddExitCleanup(cleanup));
+    }
+    At(kFirstPassEnd, [] { host::PushKey(kEsc); }); // a title screen that started ends
+    const int status = TitleScreenMain();
+    for (ExitCleanup cleanup : kUnrelatedCleanups) {
+        RemoveExitCleanup(cleanup);
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(host::ConsoleTranscript(), "zORV: too many exit cleanups to start.\n");
+    EXPECT_EQ(host::VideoMode(), 3);
+    EXPECT_EQ(DacIndexWrites(), 0);
+    EXPECT_EQ(host::LiveBlocks(), baseline_);
 }
 
 } // namespace
