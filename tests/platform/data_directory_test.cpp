@@ -83,13 +83,15 @@ TEST_F(DataDirectoryTest, AnAbsolutePathOrNoDataDirectoryReadsOnlyWhatItNames)
 TEST_F(DataDirectoryTest, FilesAreCreatedRenamedAndRemovedInTheCurrentDirectoryOnly)
 {
     Put("data/ANN.APP", "shipped");
-    PlatformFile* file = FileCreateText("ANN.$$$");
+    char created[64] = "";
+    PlatformFile* file = FileCreateUnique(created, sizeof created);
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(FilePrintf(file, "Nick: ann\n"));
     EXPECT_TRUE(FileClose(file));
-    EXPECT_TRUE(FileRename("ANN.$$$", "ANN.APP"));
+    EXPECT_TRUE(fs::exists(root / "here" / created));
+    EXPECT_FALSE(fs::exists(root / "data" / created));
+    EXPECT_TRUE(FileRename(created, "ANN.APP"));
     EXPECT_TRUE(fs::exists(root / "here" / "ANN.APP"));
-    EXPECT_FALSE(fs::exists(root / "data" / "ANN.$$$"));
 
     EXPECT_TRUE(FileRemove("ANN.APP"));
     EXPECT_FALSE(FileRemove("ANN.APP"));  // the data's copy is not the current directory's
