@@ -1,7 +1,8 @@
 // The window's side of the presentation path: the presented frame scaled into a 960 x 720
-// window's surface, for a frame in which only the scroller's band moved, one in which every
-// row changed (a palette sweep), one that did not change, and the text screen. SDL's dummy
-// video driver gives the window a surface in memory, so no display is needed.
+// window's surface, sharp and nearest, for a frame in which only the scroller's band moved,
+// one in which every row changed (a palette sweep), one that did not change, and the text
+// screen. SDL's dummy video driver gives the window a surface in memory, so no display is
+// needed.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -45,10 +46,12 @@ host::Presentation Frame(int width, int height)
 }
 
 // Each frame changes the rows [first, first + count) from the one before.
-void DrawChangingRows(benchmark::State& state, int width, int height, int first, int count)
+void DrawChangingRows(benchmark::State& state, PictureScaling scaling, int width, int height,
+                      int first, int count)
 {
     const DummyWindow window;
     WindowPicture picture;
+    picture.scaling = scaling;
     host::Presentation frame = Frame(width, height);
     DrawWindowPicture(picture, window.Get(), frame, true);
     uint32_t step = 0;
@@ -62,28 +65,31 @@ void DrawChangingRows(benchmark::State& state, int width, int height, int first,
     }
 }
 
-void ScrollerBand(benchmark::State& state)
+void ScrollerBand(benchmark::State& state, PictureScaling scaling)
 {
-    DrawChangingRows(state, 320, 200, kBandTop, kBandRows);
+    DrawChangingRows(state, scaling, 320, 200, kBandTop, kBandRows);
 }
-BENCHMARK(ScrollerBand);
+BENCHMARK_CAPTURE(ScrollerBand, Sharp, PictureScaling::kSharp);
+BENCHMARK_CAPTURE(ScrollerBand, Nearest, PictureScaling::kNearest);
 
-void WholeGraphicsFrame(benchmark::State& state)
+void WholeGraphicsFrame(benchmark::State& state, PictureScaling scaling)
 {
-    DrawChangingRows(state, 320, 200, 0, 200);
+    DrawChangingRows(state, scaling, 320, 200, 0, 200);
 }
-BENCHMARK(WholeGraphicsFrame);
+BENCHMARK_CAPTURE(WholeGraphicsFrame, Sharp, PictureScaling::kSharp);
+BENCHMARK_CAPTURE(WholeGraphicsFrame, Nearest, PictureScaling::kNearest);
 
-void UnchangedFrame(benchmark::State& state)
+void UnchangedFrame(benchmark::State& state, PictureScaling scaling)
 {
-    DrawChangingRows(state, 320, 200, 0, 0);
+    DrawChangingRows(state, scaling, 320, 200, 0, 0);
 }
-BENCHMARK(UnchangedFrame);
+BENCHMARK_CAPTURE(UnchangedFrame, Sharp, PictureScaling::kSharp);
 
-void WholeTextFrame(benchmark::State& state)
+void WholeTextFrame(benchmark::State& state, PictureScaling scaling)
 {
-    DrawChangingRows(state, 640, 400, 0, 400);
+    DrawChangingRows(state, scaling, 640, 400, 0, 400);
 }
-BENCHMARK(WholeTextFrame);
+BENCHMARK_CAPTURE(WholeTextFrame, Sharp, PictureScaling::kSharp);
+BENCHMARK_CAPTURE(WholeTextFrame, Nearest, PictureScaling::kNearest);
 
 } // namespace

@@ -13,11 +13,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zorv [--fullscreen] [--scale N]\n"
+    "usage: zorv [--fullscreen] [--scale N] [--scaling sharp|nearest]\n"
     "       zorv --headless [--script FILE] [--seconds N] [--wav FILE]\n"
     "\n"
     "  --fullscreen     the window fills the screen\n"
     "  --scale N        the window at N times 320 x 240 (1 to 16)\n"
+    "  --scaling KIND   sharp (the default: even rows, edges blended) or nearest (pixels\n"
+    "                   repeated, some rows taller than others)\n"
     "  --headless       no window and no sound device; virtual time\n"
     "  --script FILE    headless: the actions of FILE (wait, key, type, shot, dump)\n"
     "  --seconds N      headless: end after N seconds of virtual time (1 to 3600), status 0\n"
@@ -45,6 +47,17 @@ bool ParseWholeNumber(const char* text, long lowest, long highest, int& number)
     if (end == text || *end != '\0' || value < lowest || value > highest)
         return false;
     number = static_cast<int>(value);
+    return true;
+}
+
+bool ParseScaling(const char* text, PictureScaling& scaling)
+{
+    if (std::strcmp(text, "sharp") == 0)
+        scaling = PictureScaling::kSharp;
+    else if (std::strcmp(text, "nearest") == 0)
+        scaling = PictureScaling::kNearest;
+    else
+        return false;
     return true;
 }
 
@@ -96,6 +109,10 @@ int main(int argc, char** argv)
             if (!hasValue || !ParseWholeNumber(argv[++i], 1, 16, options.windowOptions.scale))
                 return UsageError("--scale wants a number from 1 to 16", "");
             options.windowOption = true;
+        } else if (std::strcmp(argument, "--scaling") == 0) {
+            if (!hasValue || !ParseScaling(argv[++i], options.windowOptions.scaling))
+                return UsageError("--scaling wants sharp or nearest", "");
+            options.windowOption = true;
         } else if (std::strcmp(argument, "--seconds") == 0) {
             if (!hasValue || !ParseWholeNumber(argv[++i], 1, 3600, options.headlessOptions.seconds))
                 return UsageError("--seconds wants a whole number from 1 to 3600", "");
@@ -112,7 +129,7 @@ int main(int argc, char** argv)
         }
     }
     if (options.headless && options.windowOption)
-        return UsageError("--fullscreen and --scale are for the window, not --headless", "");
+        return UsageError("--fullscreen, --scale and --scaling are for the window, not --headless", "");
     if (!options.headless && options.headlessOption)
         return UsageError("--script, --seconds and --wav need --headless", "");
     if (options.headless && options.headlessOptions.script.empty() &&

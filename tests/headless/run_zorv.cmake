@@ -59,6 +59,7 @@ elseif(MODE STREQUAL "options")
         message(FATAL_ERROR "--headless alone: status ${status}, stderr: ${errors}")
     endif()
     foreach(wrong "--bogus" "--scale;0" "--scale" "--script" "--wav;x.wav" "--seconds;5"
+            "--scaling" "--scaling;smooth" "--headless;--scaling;sharp"
             "--headless;--fullscreen" "--headless;--seconds" "--headless;--seconds;0"
             "--headless;--seconds;3601" "--headless;--seconds;1.5")
         run_zorv(${WORK} ${wrong})

@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr uint32_t kBlack = 0xFF000000u;
@@ -33,6 +35,8 @@ class WindowPictureTest : public testing::Test {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         window_ = SDL_CreateWindow("test", 0, 0, 1000, 720, 0);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
+        // The rows that the tests count are those that nearest gives; the sharp ones say so.
+        picture_.scaling = PictureScaling::kNearest;
     }
     void TearDown() override
     {
@@ -151,6 +155,50 @@ TEST_F(WindowPictureTest, AResizedWindowGetsTheWholePictureAgain)
     EXPECT_EQ(Pixel(320, 60), 0xFFFF0000u);
     EXPECT_EQ(Pixel(320, 539), 0xFFFF0000u);
     EXPECT_EQ(Pixel(320, 540), kBlack);
+}
+
+// Sharp scaling at 3.6 rows a frame row: the fourth window row straddles frame rows 0 and 1,
+// its centre (3.5 window rows, 2.917 rows of the frame scaled by 3) 0.417 of the way from
+// the one's last prescaled row to the other's first.
+TEST_F(WindowPictureTest, SharpScalingBlendsTheRowThatStraddlesTwoFrameRows)
+{
+    picture_.scaling = PictureScaling::kSharp;
+    host::Presentation frame = Filled(320, 200, 0xFF00FF00u);
+    PaintRow(frame, 0, 0xFFFF0000u);
+
+    ASSERT_TRUE(DrawWindowPicture(picture_, window_, frame, false));
+    EXPECT_EQ(Pixel(500, 2), 0xFFFF0000u);
+    const uint32_t blended = Pixel(500, 3);
+    const double next = 3.5 * 200 / 720 * 3 - 0.5 - 2;
+    // Within 2 levels: the weight is kept in 256ths, and the blend rounds down.
+    EXPECT_NEAR(blended >> 16 & 0xFF, 255 * (1 - next), 2);
+    EXPECT_NEAR(blended >> 8 & 0xFF, 255 * next, 2);
+    EXPECT_EQ(blended & 0xFF, 0u);
+    EXPECT_EQ(Pixel(500, 4), 0xFF00FF00u);
+    // 320 columns into 960 are a whole number: no blend across.
+    EXPECT_EQ(Pixel(20, 0), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(979, 0), 0xFFFF0000u);
+}
+
+// A changed frame row is drawn again wherever it shows, blended rows included: frame rows
+// 100 and 101 show in window rows 360 to 366 and blend into 359 and 367.
+TEST_F(WindowPictureTest, SharpScalingRedrawsTheRowsBlendingAChangedRow)
+{
+    picture_.scaling = PictureScaling::kSharp;
+    host::Presentation frame = Filled(320, 200, 0xFF000080u);
+    ASSERT_TRUE(DrawWindowPicture(picture_, window_, frame, false));
+    const uint32_t before = Pixel(500, 359);
+    PaintRow(frame, 100, 0xFFFFFFFFu);
+    PaintRow(frame, 101, 0xFFFFFFFFu);
+
+    ASSERT_TRUE(DrawWindowPicture(picture_, window_, frame, false));
+    ASSERT_EQ(picture_.bands.size(), 1u);
+    EXPECT_EQ(picture_.bands[0].y, 359);
+    EXPECT_EQ(picture_.bands[0].h, 9);
+    EXPECT_NE(Pixel(500, 359), before);
+    EXPECT_NE(Pixel(500, 367), 0xFF000080u);
+    EXPECT_EQ(Pixel(500, 358), 0xFF000080u);
+    EXPECT_EQ(Pixel(500, 368), 0xFF000080u);
 }
 
 } // namespace

@@ -227,6 +227,7 @@ int RunWindow(const WindowOptions& options, ProgramEntry entry)
         return 1;
     }
     Screen screen;
+    screen.picture.scaling = options.scaling;
     if (!OpenScreen(screen, options)) {
         std::fprintf(stderr, "zorv: cannot open a window: %s\n", SDL_GetError());
         CloseScreen(screen);

@@ -9,16 +9,6 @@
 
 namespace {
 
-// Nearest neighbour: each target pixel shows the source pixel under its centre.
-void MapNearest(std::vector<int>& map, int targetCount, int sourceCount)
-{
-    map.resize(static_cast<size_t>(targetCount));
-    for (int i = 0; i < targetCount; ++i) {
-        map[static_cast<size_t>(i)] =
-            static_cast<int>((2 * static_cast<int64_t>(i) + 1) * sourceCount / (2 * targetCount));
-    }
-}
-
 bool SameLayout(const WindowPicture& picture, const SDL_Surface& surface,
                 const host::Presentation& frame)
 {
@@ -31,8 +21,8 @@ void Layout(WindowPicture& picture, const SDL_Surface& surface, const host::Pres
     picture.surfaceWidth = surface.w;
     picture.surfaceHeight = surface.h;
     picture.place = LetterboxRect(surface.w, surface.h);
-    MapNearest(picture.sourceColumns, picture.place.w, frame.width);
-    MapNearest(picture.sourceRows, picture.place.h, frame.height);
+    LayOutScaler(picture.scaler, picture.scaling, picture.place.w, picture.place.h, frame.width,
+                 frame.height);
     picture.shown = frame;
 }
 
@@ -76,52 +66,21 @@ uint8_t* SurfaceRow(SDL_Surface& surface, int y)
     return static_cast<uint8_t*>(surface.pixels) + static_cast<size_t>(y) * surface.pitch;
 }
 
-// Where a scaled row goes first: straight into the surface when it takes the frame's
-// pixels, else into the working row, to be converted.
-uint32_t* ScaledRowTarget(WindowPicture& picture, SDL_Surface& surface, uint8_t* surfaceRow)
-{
-    if (TakesFramePixels(surface)) {
-        return reinterpret_cast<uint32_t*>(surfaceRow) + picture.place.x;
-    }
-    picture.scaledRow.resize(static_cast<size_t>(picture.place.w));
-    return picture.scaledRow.data();
-}
-
-// Scales one source row into the surface's row y of the picture.
-void DrawScaledRow(WindowPicture& picture, SDL_Surface& surface, const uint32_t* source, int y)
-{
-    const SDL_Rect& place = picture.place;
-    uint8_t* surfaceRow = SurfaceRow(surface, place.y + y);
-    uint32_t* target = ScaledRowTarget(picture, surface, surfaceRow);
-    const int* columns = picture.sourceColumns.data();
-    for (int x = 0; x < place.w; ++x) {
-        target[x] = source[columns[x]];
-    }
-    if (!TakesFramePixels(surface)) {
-        SDL_ConvertPixels(place.w, 1, SDL_PIXELFORMAT_ARGB8888, target, place.w * 4,
-                          surface.format->format,
-                          surfaceRow + place.x * surface.format->BytesPerPixel, surface.pitch);
-    }
-}
-
 // Draws the target rows [first, last) of the picture and notes them as one band.
 void DrawBand(WindowPicture& picture, SDL_Surface& surface, const host::Presentation& frame,
               int first, int last)
 {
     const SDL_Rect& place = picture.place;
-    const size_t rowBytes = static_cast<size_t>(place.w) * surface.format->BytesPerPixel;
-    const uint8_t* drawn = nullptr;
-    int drawnSource = -1;
+    const int bytesPerPixel = surface.format->BytesPerPixel;
     for (int y = first; y < last; ++y) {
-        const int source = picture.sourceRows[static_cast<size_t>(y)];
-        if (source == drawnSource) {
-            std::memcpy(SurfaceRow(surface, place.y + y) + place.x * surface.format->BytesPerPixel,
-                        drawn, rowBytes);
-            continue;
+        const uint32_t* row = ScaledRow(picture.scaler, frame.pixels.data(), y);
+        uint8_t* target = SurfaceRow(surface, place.y + y) + place.x * bytesPerPixel;
+        if (TakesFramePixels(surface)) {
+            std::memcpy(target, row, static_cast<size_t>(place.w) * sizeof(uint32_t));
+        } else {
+            SDL_ConvertPixels(place.w, 1, SDL_PIXELFORMAT_ARGB8888, row, place.w * 4,
+                              surface.format->format, target, surface.pitch);
         }
-        DrawScaledRow(picture, surface, frame.pixels.data() + source * frame.width, y);
-        drawn = SurfaceRow(surface, place.y + y) + place.x * surface.format->BytesPerPixel;
-        drawnSource = source;
     }
     picture.bands.push_back({place.x, place.y + first, place.w, last - first});
 }
@@ -140,6 +99,7 @@ bool DrawWindowPicture(WindowPicture& picture, SDL_Window* window, const host::P
         whole = true;
     }
     picture.bands.clear();
+    BeginScaledFrame(picture.scaler);
     if (SDL_MUSTLOCK(surface)) {
         SDL_LockSurface(surface);
     }
@@ -150,9 +110,12 @@ bool DrawWindowPicture(WindowPicture& picture, SDL_Window* window, const host::P
     } else {
         // Each run of picture rows whose frame rows changed is drawn as one band.
         FindChangedRows(picture, frame);
+        // A target row that blends two source rows changes with either.
         const auto showsChangedRow = [&picture](int y) {
-            const size_t row = static_cast<size_t>(picture.sourceRows[static_cast<size_t>(y)]);
-            return picture.changedRows[row] != 0;
+            const AxisMap& rows = picture.scaler.rows;
+            const size_t row = static_cast<size_t>(rows.source[static_cast<size_t>(y)]);
+            return picture.changedRows[row] != 0 ||
+                   (rows.blend[static_cast<size_t>(y)] != 0 && picture.changedRows[row + 1] != 0);
         };
         int bandStart = -1;
         for (int y = 0; y <= picture.place.h; ++y) {

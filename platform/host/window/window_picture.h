@@ -1,5 +1,5 @@
-// The virtual PC's display in the window: the presented frame scaled up sharply (nearest
-// neighbour) into the 4:3 picture in the middle of the window's surface, black around it.
+// The virtual PC's display in the window: the presented frame scaled up (sharp or nearest)
+// into the 4:3 picture in the middle of the window's surface, black around it.
 // Drawn on the processor into the window's own surface, and only where the frame changed:
 // a scroller moving through a band of the screen costs that band, not the whole window.
 #pragma once
@@ -10,20 +10,19 @@
 #include <vector>
 
 #include "platform/host/presentation.h"
+#include "platform/host/window/picture_scaler.h"
 
 struct WindowPicture {
+    PictureScaling scaling = PictureScaling::kSharp;
     // What the window shows now, to find the rows that change.
     int surfaceWidth = 0, surfaceHeight = 0;
     host::Presentation shown;
-    // The picture's place in the surface, and for each of its columns and rows the frame's
-    // column and row that it shows.
+    // The picture's place in the surface, and how the frame is scaled to it.
     SDL_Rect place = {0, 0, 0, 0};
-    std::vector<int> sourceColumns;
-    std::vector<int> sourceRows;
-    // Working space: which of the frame's rows changed, one scaled row for surfaces of
-    // another pixel format, and the bands of the surface drawn for the frame.
+    PictureScaler scaler;
+    // Working space: which of the frame's rows changed, and the bands of the surface drawn
+    // for the frame.
     std::vector<uint8_t> changedRows;
-    std::vector<uint32_t> scaledRow;
     std::vector<SDL_Rect> bands;
 };
 
