@@ -17,6 +17,8 @@ import sys
 import xml.etree.ElementTree as ElementTree
 
 CLOSING_LINE = re.compile(r"^\d+% tests passed")
+# In CTest's closing list: "  12 - name (Timeout)".
+FAILED_TEST = re.compile(r"^\s+\d+ - (.+) \(([^()]+)\)$")
 
 
 def test_programs(build_dir):
@@ -77,13 +79,16 @@ def summarise(build_dir, out, programs=None):
     width = max((len(name) for name in groups), default=0)
     for name in sorted(groups):
         out.write(groups[name].line(name, width) + "\n")
-    for name, output in failures:
-        out.write(f"--- {name}\n{output.rstrip()}\n")
     closing = next((i for i, line in enumerate(lines) if CLOSING_LINE.match(line)), None)
     if closing is None:
         # CTest stopped before its summary: what it said last tells why.
         closing = max(0, len(lines) - 20)
-    out.write("\n".join(lines[closing:]).rstrip() + "\n")
+    kinds = dict(m.groups() for m in map(FAILED_TEST.match, lines[closing:]) if m)
+    for name, output in failures:
+        out.write(f"\n--- {name} ({kinds.get(name, 'Failed')})\n")
+        if output.strip():
+            out.write(output.rstrip() + "\n")
+    out.write("\n" + "\n".join(lines[closing:]).rstrip() + "\n")
 
 
 if __name__ == "__main__":

@@ -74,10 +74,10 @@ class CtestSummaryTest(unittest.TestCase):
 
     def test_failures_in_full_and_passes_not_at_all(self):
         text = summary(LOG, JUNIT)
-        self.assertIn("--- FormTest.Refuses\nfirst line of the failure\nform_test.cpp:12: Failure\n"
-                      "last line of the failure\n", text)
-        self.assertIn("--- headless.two_runs\nstill running\n", text)
-        self.assertIn("--- headless.options\nUnable to find executable: zorv\n", text)
+        self.assertIn("--- FormTest.Refuses (Failed)\nfirst line of the failure\n"
+                      "form_test.cpp:12: Failure\nlast line of the failure\n", text)
+        self.assertIn("--- headless.two_runs (Timeout)\nstill running\n", text)
+        self.assertIn("--- headless.options (Not Run)\nUnable to find executable: zorv\n", text)
         self.assertNotIn("quiet", text)
         self.assertNotIn("....", text)
 
