@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the Release build, then the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the real-time run under ThreadSanitizer,
-# then a short run of each fuzz target. It prints a line for each build and each group of
-# tests, the output of every failing test, and CTest's closing lines for each run; the whole
-# output of the builds and runs stays in each build folder (build.log, ctest.log).
+# AddressSanitizer and UndefinedBehaviorSanitizer, the DOS program in DOSBox, the real-time
+# run under ThreadSanitizer, then a short run of each fuzz target. It prints a line for each
+# build and each group of tests, the output of every failing test, and CTest's closing lines
+# for each run; the whole output of the builds and runs stays in each build folder (build.log,
+# ctest.log).
 set -euo pipefail
 cd "$(dirname "$0")"
 # Nothing here reads standard input; without one, the first file opened would take its place.
@@ -47,6 +48,11 @@ for variant in release asan; do
     build "$variant" "build-test-$variant" "${options[@]}"
     run_tests "$variant" "build-test-$variant" -j"$jobs"
 done
+
+# ZORV.EXE, the DOS program, in DOSBox under Xvfb against the Release build's headless runs.
+build dos build-test-dos -DCMAKE_TOOLCHAIN_FILE=platform/dos/toolchain.cmake
+echo "=== DOSBox bench"
+/usr/bin/python3 tests/dos/dosbox_bench.py build-test-dos build-test-release/zorv build-test-dos/bench
 
 # The real-time runs (program thread, timer thread, audio and presentation; then the window
 # with SDL's threads) under ThreadSanitizer, which stops them at the first data race.

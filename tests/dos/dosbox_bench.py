@@ -1,0 +1,486 @@
+#!/usr/bin/python3
+"""The DOSBox bench: ZORV.EXE in DOSBox, held against the host's headless run of the same moments.
+
+    dosbox_bench.py DOS_BUILD HOST_ZORV WORK [SESSION ...]
+
+DOS_BUILD holds ZORV.EXE, STATE.EXE, TIMER.EXE and BREAK.EXE; HOST_ZORV is the host's zorv, run headless
+for the reference pictures, the application file and the console output. Each session runs
+one DOSBox, under an Xvfb of its own, on a C: drive in WORK/<session>:
+
+- title: the reveal's speed, the title screen outside the scroller band, the menu after Down
+  and after Up, the scroller's speed, then Esc back to the DOS prompt;
+- form: the questionnaire from redirected keys to its end, its file and the whole console
+  output (credits included) against the host's, then Quit back to the DOS prompt; the timer
+  service hooked on its own by TIMER.EXE;
+- break: Ctrl+C (key code 3) in the middle of the form, from redirected keys: status 130,
+  no file left behind; Ctrl+C, Ctrl+Break and the critical error interrupts raised by
+  BREAK.EXE (DOSBox's own keyboard raises neither of the first two);
+- window-break: Ctrl+C typed in DOSBox's window on the title screen: status 130.
+
+Around ZORV.EXE, STATE.EXE prints the machine's vectors, interrupt mask, video mode and timer
+divisor; what it prints after must be what it printed before. A session that fails for a
+reason outside the program (the X server, a window that never opened, DOSBox not ending) is
+run once more, and the bench says so. Prints one line a check; ends with status 1 on a failure.
+"""
+import io
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+import numpy as np
+from PIL import Image
+
+CYCLES = 30000  # as the shipped dosbox.conf
+REVEAL_MS = 1280  # 256 palette steps of 5 ms
+SCROLLER_PX_PER_S = 500  # one pixel each 2 ms step
+TOLERANCE = 0.05
+SCROLLER_ROWS = slice(83, 102)
+SESSION_TIMEOUT_S = 20
+
+# The form's answers: the nickname, the twenty answers, the two free-text sections.
+NICKNAME = "DUDE"
+ANSWERS = [NICKNAME] + [f"answer {i}" for i in range(1, 21)]
+SECTIONS = [["warez one", "warez two"], ["because we can"]]
+
+
+class OutsideFault(Exception):
+    """A failure that is not the program's: worth one more try."""
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def check(condition, what, found=None):
+    if not condition:
+        raise CheckFailed(what if found is None else f"{what}; found {found}")
+    print(f"ok   {what}")
+
+
+# ---------------------------------------------------------------------------------------
+# The host's reference run
+
+def run_host(zorv, folder, script_lines):
+    os.makedirs(folder, exist_ok=True)
+    shutil.copy(os.path.join(SOURCE, "assets", "zorv.dat"), folder)
+    with open(os.path.join(folder, "bench.script"), "w") as script:
+        script.write("\n".join(script_lines) + "\n")
+    result = subprocess.run([zorv, "--headless", "--script", "bench.script"], cwd=folder,
+                            capture_output=True, timeout=120, env=dict(os.environ, BLASTER=""))
+    if result.returncode != 0:
+        raise CheckFailed(f"the host's reference run in {folder} ended with {result.returncode}")
+    return result.stdout
+
+
+def picture(path):
+    return np.array(Image.open(path).convert("RGB"))
+
+
+def dac_colours(dac):
+    """The DAC's 6-bit values as the 8-bit colours DOSBox and the host's shots show."""
+    values = np.frombuffer(dac, np.uint8).reshape(256, 3).astype(np.int32)
+    return ((values << 2) | (values >> 4)).astype(np.uint8)
+
+
+def reveal_reference(zorv, folder):
+    """The logo's rows as the host shows them every 5 ms from the start: (ms, pixels)."""
+    lines = []
+    for ms in range(0, 1600, 5):
+        lines += [f"dump reveal{ms:04d}.dump", "wait 5"]
+    run_host(zorv, folder, lines + ["key esc", "wait 3000"])
+    frames = []
+    for ms in range(0, 1600, 5):
+        with open(os.path.join(folder, f"reveal{ms:04d}.dump"), "rb") as dump:
+            data = dump.read()
+        if len(data) != 64000 + 768:
+            continue  # still in text mode
+        pixels = np.frombuffer(data[:64000], np.uint8).reshape(200, 320)[:80]
+        frames.append((ms, dac_colours(data[64000:])[pixels]))
+    return frames
+
+
+# ---------------------------------------------------------------------------------------
+# DOSBox
+
+class XServer:
+    def __init__(self):
+        for number in range(91, 120):
+            if not os.path.exists(f"/tmp/.X11-unix/X{number}") and \
+                    not os.path.exists(f"/tmp/.X{number}-lock"):
+                break
+        self.display = f":{number}"
+        self.process = subprocess.Popen(
+            ["Xvfb", self.display, "-noreset", "-nolisten", "tcp", "-screen", "0", "800x600x24"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while not os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                self.stop()
+                raise OutsideFault("Xvfb did not start")
+            time.sleep(0.05)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+class DosBox:
+    """One DOSBox run on drive C: = folder, with the autoexec lines given."""
+
+    def __init__(self, folder, autoexec, x_server=None):
+        self.folder = folder
+        conf = os.path.join(folder, "..", os.path.basename(folder) + ".conf")
+        with open(conf, "w") as out:
+            out.write(f"""[sdl]
+output=surface
+[render]
+scaler=none
+aspect=false
+frameskip=0
+[cpu]
+core=normal
+cycles=fixed {CYCLES}
+[sblaster]
+sbtype=sbpro2
+sbbase=220
+irq=7
+dma=1
+[speaker]
+pcspeaker=false
+[autoexec]
+mount c "{folder}"
+c:
+""" + "\n".join(autoexec) + "\nexit\n")
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+        if x_server is None:
+            env["SDL_VIDEODRIVER"] = "dummy"
+        else:
+            env["DISPLAY"] = x_server.display
+        self.env = env
+        self.process = subprocess.Popen(["dosbox", "-conf", conf, "-exit"], env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = None
+        if x_server is not None:
+            self.window = self.find_window()
+
+    def xdotool(self, *arguments):
+        return subprocess.run(["xdotool", *arguments], env=self.env, capture_output=True,
+                              text=True, timeout=10)
+
+    def find_window(self):
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            found = self.xdotool("search", "--name", "^DOSBox").stdout.split()
+            if found:
+                return found[0]
+            time.sleep(0.05)
+        self.stop()
+        raise OutsideFault("DOSBox's window did not open")
+
+    def shot(self):
+        """The window's picture and the moment it was taken (the middle of the capture)."""
+        before = time.monotonic()
+        result = subprocess.run(["import", "-window", self.window, "png:-"], env=self.env,
+                                capture_output=True, timeout=10)
+        after = time.monotonic()
+        if result.returncode != 0:
+            raise OutsideFault("the window's picture could not be taken")
+        image = np.array(Image.open(io.BytesIO(result.stdout)).convert("RGB"))
+        return (before + after) / 2, image
+
+    def key(self, name):
+        if self.xdotool("key", "--window", self.window, name).returncode != 0:
+            raise OutsideFault(f"xdotool could not send {name}")
+
+    def wait(self):
+        try:
+            status = self.process.wait(timeout=SESSION_TIMEOUT_S)
+        except subprocess.TimeoutExpired:
+            self.stop()
+            raise OutsideFault("DOSBox did not end")
+        if status != 0:
+            raise OutsideFault(f"DOSBox ended with {status}")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def read(self, name, mode="r"):
+        path = os.path.join(self.folder, name)
+        if not os.path.exists(path):
+            raise CheckFailed(f"{name} was not written")
+        with open(path, mode) as text:
+            return text.read()
+
+
+def prepare_drive(folder):
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    for program in ("ZORV.EXE", "STATE.EXE", "TIMER.EXE", "BREAK.EXE"):
+        shutil.copy(os.path.join(DOS_BUILD, program), folder)
+    shutil.copy(os.path.join(SOURCE, "assets", "zorv.dat"), folder)
+    return folder
+
+
+# IF ERRORLEVEL N is true for a status of N or more. DOSBox's shell creates a redirection's
+# file even when the condition is false, so each level writes a file of its own.
+STATUS_LEVELS = (1, 130, 131)
+
+
+def bracketed(command):
+    """ZORV.EXE between two reports of the machine's state, with its exit status kept."""
+    return (["STATE.EXE > BEFORE.TXT", command] +
+            [f"IF ERRORLEVEL {level} ECHO {level} > LEVEL{level}.TXT" for level in STATUS_LEVELS] +
+            ["STATE.EXE > AFTER.TXT"])
+
+
+def exit_status(box):
+    """The status as the levels tell it: 0, 130, or a range."""
+    reached = [level for level in STATUS_LEVELS if box.read(f"LEVEL{level}.TXT").strip()]
+    if not reached:
+        return "0"
+    if reached[-1] == 130:
+        return "130"
+    return f"{reached[-1]} or more" if reached[-1] == 131 else "1 to 129"
+
+
+def check_machine_given_back(box, status):
+    before, after = box.read("BEFORE.TXT"), box.read("AFTER.TXT")
+    check(re.search(r"int 8 .*\nint 9 .*\nint f .*\nint 1b .*\nint 23 .*\nint 24 .*\nmask \w+\n"
+                    r"video mode 3\ntimer divisor 65536", before) is not None,
+          "STATE.EXE reports the vectors, the mask, text mode and the standard timer")
+    check(after == before, "the vectors, the interrupt mask, the video mode and the timer's "
+                           "rate are given back")
+    ended = exit_status(box)
+    check(ended == status, f"ZORV.EXE ended with status {status}, and the DOS prompt ran the "
+                           "next command", ended)
+
+
+def is_graphics(image):
+    return image.shape[:2] == (200, 320)
+
+
+def same_outside_band(dos, host):
+    rows = np.ones(200, bool)
+    rows[SCROLLER_ROWS] = False
+    return np.array_equal(dos[rows], host[rows])
+
+
+# ---------------------------------------------------------------------------------------
+# Sessions
+
+def reveal_duration(shots, frames):
+    """The reveal's length in wall time: each shot of the logo matched to the host's states,
+    the host's time of the state against the shot's moment, fitted by a line."""
+    black = frames[0][1]
+    final = frames[-1][1]
+    points = []
+    for moment, image in shots:
+        logo = image[:80]
+        if np.array_equal(logo, final) or not logo.any():
+            continue
+        matches = [ms for ms, frame in frames if np.array_equal(frame, logo)]
+        # A state shown over a short stretch of the host's time places the shot well.
+        if matches and matches[-1] - matches[0] <= 40 and not np.array_equal(logo, black):
+            points.append((moment, (matches[0] + matches[-1]) / 2))
+    if len(points) < 5:
+        raise CheckFailed(f"only {len(points)} shots caught the reveal")
+    moments, host_ms = np.array(points).T
+    slope = np.polyfit(moments, host_ms, 1)[0]  # host ms per wall second
+    return REVEAL_MS / slope, len(points)
+
+
+def scroller_speed(box, seconds):
+    """Pixels a second: shots in quick succession, each band matched to the last one's."""
+    shots = []
+    start = time.monotonic()
+    while time.monotonic() - start < seconds:
+        shots.append(box.shot())
+    moved = 0
+    for (_, earlier), (_, later) in zip(shots, shots[1:]):
+        a, b = earlier[SCROLLER_ROWS].astype(np.int16), later[SCROLLER_ROWS].astype(np.int16)
+        # The text moves left: later[:, x] is earlier[:, x + shift].
+        mismatch = [np.count_nonzero(a[:, shift:] != b[:, :320 - shift]) for shift in range(160)]
+        moved += int(np.argmin(mismatch))
+    return moved / (shots[-1][0] - shots[0][0]), len(shots)
+
+
+def session_title(work, zorv, x_server):
+    reference = os.path.join(work, "host-title")
+    run_host(zorv, reference, ["wait 3000", "shot title.png", "key down", "wait 300",
+                               "shot moved.png", "key up", "wait 300", "shot back.png",
+                               "key esc", "wait 3000"])
+    frames = reveal_reference(zorv, os.path.join(work, "host-reveal"))
+    box = DosBox(prepare_drive(os.path.join(work, "title")), bracketed("ZORV.EXE"), x_server)
+    try:
+        # Shots from the window's first moments until the logo is whole.
+        shots = []
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            shots.append(box.shot())
+            if np.array_equal(shots[-1][1][:80], frames[-1][1]) and \
+                    sum(np.array_equal(s[1][:80], frames[-1][1]) for s in shots) > 3:
+                break
+        duration, used = reveal_duration(shots, frames)
+        print(f"     the reveal took {duration * 1000:.0f} ms ({used} shots)")
+        check(abs(duration * 1000 / REVEAL_MS - 1) <= TOLERANCE,
+              f"the reveal takes {REVEAL_MS} ms within {TOLERANCE:.0%}")
+        time.sleep(0.5)
+        check(same_outside_band(box.shot()[1], picture(os.path.join(reference, "title.png"))),
+              "the title screen is the host's outside the scroller band: logo, palette, bars, "
+              "menu, title line")
+        box.key("Down")
+        time.sleep(0.4)
+        check(same_outside_band(box.shot()[1], picture(os.path.join(reference, "moved.png"))),
+              "after Down the menu's marker is on Quit, as on the host")
+        box.key("Up")
+        time.sleep(0.4)
+        check(same_outside_band(box.shot()[1], picture(os.path.join(reference, "back.png"))),
+              "after Up it is back on the first entry")
+        speed, used = scroller_speed(box, 3.0)
+        print(f"     the scroller moved {speed:.1f} px/s ({used} shots)")
+        check(abs(speed / SCROLLER_PX_PER_S - 1) <= TOLERANCE,
+              f"the scroller moves {SCROLLER_PX_PER_S} px/s within {TOLERANCE:.0%}")
+        box.key("Escape")
+        box.wait()
+    finally:
+        box.stop()
+    check_machine_given_back(box, "0")
+
+
+def form_keys():
+    """The keys of a whole visit: Enter on the first entry, the answers, the sections each
+    ended by an empty line, a key after the closing line, then Down and Enter on Quit."""
+    lines = ANSWERS + SECTIONS[0] + [""] + SECTIONS[1] + [""]
+    return lines
+
+
+def session_form(work, zorv, _):
+    lines = form_keys()
+    host_script = ["wait 3000", "key enter", "wait 100"]
+    for line in lines:
+        host_script += ([f"type {line}"] if line else []) + ["key enter"]
+    host_script += ["key space", "wait 3000", "key down", "key enter", "wait 3000"]
+    reference = os.path.join(work, "host-form")
+    host_output = run_host(zorv, reference, host_script).decode("latin-1")
+    folder = prepare_drive(os.path.join(work, "form"))
+    keys = b"\r" + b"".join(line.encode() + b"\r" for line in lines) + b" \x00\x50\r"
+    with open(os.path.join(folder, "KEYS.TXT"), "wb") as out:
+        out.write(keys)
+    box = DosBox(folder, bracketed("ZORV.EXE < KEYS.TXT > OUTPUT.TXT") +
+                 ["TIMER.EXE > TIMER.TXT", "STATE.EXE > TIMERED.TXT"])
+    box.wait()
+    application = box.read(f"{NICKNAME}.APP", "rb")
+    with open(os.path.join(reference, f"{NICKNAME}.APP"), "rb") as host_file:
+        host_application = host_file.read()
+    check(b"\n" not in application.replace(b"\r\n", b""), "the application file's lines end in CR LF")
+    check(application.replace(b"\r\n", b"\n") == host_application,
+          "the application file is the host's, byte for byte (CR LF aside)")
+    output = box.read("OUTPUT.TXT", "rb").decode("latin-1").replace("\r\n", "\n")
+    check(output == host_output, "the console output, prompts, echoes and credits, is the host's")
+    check_machine_given_back(box, "0")
+    ticks = [int(n) for n in re.findall(r"\d+", box.read("TIMER.TXT"))]
+    check(len(ticks) == 3 and abs(ticks[0] - 140) <= 2,
+          "the timer service hooked on vector 08h ticks 70 times a second")
+    check(abs(ticks[1] - 36) <= 1 and abs(ticks[2] - 36) <= 1,
+          "the BIOS's own tick keeps 18.2 a second through the chain and after")
+    check(box.read("TIMERED.TXT") == box.read("BEFORE.TXT"),
+          "after the timer service, vector 08h and the timer's rate are as before")
+
+
+def session_break(work, zorv, _):
+    folder = prepare_drive(os.path.join(work, "break"))
+    with open(os.path.join(folder, "KEYS.TXT"), "wb") as out:
+        out.write(b"\r" + NICKNAME.encode() + b"\r" + b"half an answer\x03")
+    box = DosBox(folder, bracketed("ZORV.EXE < KEYS.TXT > OUTPUT.TXT"))
+    box.wait()
+    names = sorted(os.listdir(folder))
+    check(not any(name.upper().startswith(NICKNAME) for name in names),
+          "Ctrl+C in the form leaves no application and no temporary file")
+    check_machine_given_back(box, "130")
+
+
+    autoexec = []
+    for vector in ("23", "1B", "24"):
+        autoexec += [f"SET BREAKVECTOR={vector}", f"BREAK.EXE > BREAK{vector}.TXT"] + \
+                    [f"IF ERRORLEVEL {level} ECHO {level} > B{vector}L{level}.TXT"
+                     for level in STATUS_LEVELS]
+    box = DosBox(prepare_drive(os.path.join(work, "break-interrupts")), autoexec)
+    box.wait()
+    for vector, name in (("23", "Ctrl+C"), ("1B", "Ctrl+Break")):
+        levels = [level for level in STATUS_LEVELS if box.read(f"B{vector}L{level}.TXT").strip()]
+        check(box.read(f"BREAK{vector}.TXT") == "cleanup ran\n" and levels == [1, 130],
+              f"int {vector}h ({name}) ends the program at its next call through its cleanups, "
+              "with status 130", repr(box.read(f"BREAK{vector}.TXT")))
+    check(box.read("BREAK24.TXT") == "critical error answer 3\n",
+          "the critical error routine (int 24h) answers fail")
+
+
+def session_window_break(work, zorv, x_server):
+    box = DosBox(prepare_drive(os.path.join(work, "window-break")), bracketed("ZORV.EXE"), x_server)
+    try:
+        deadline = time.monotonic() + 10
+        # The title screen's mode, and the logo coming up: ZORV.EXE reads the keyboard now.
+        while not is_graphics(box.shot()[1]) or not box.shot()[1][:80].any():
+            if time.monotonic() > deadline:
+                raise CheckFailed("the title screen did not come")
+        box.key("ctrl+c")
+        box.wait()
+    finally:
+        box.stop()
+    check_machine_given_back(box, "130")
+
+
+SESSIONS = {"title": session_title, "form": session_form, "break": session_break,
+            "window-break": session_window_break}
+WINDOWED = {"title", "window-break"}
+
+
+def run_session(name, work, zorv):
+    for attempt in (1, 2):
+        x_server = XServer() if name in WINDOWED else None
+        try:
+            SESSIONS[name](work, zorv, x_server)
+            return True
+        except OutsideFault as fault:
+            if attempt == 2:
+                print(f"FAIL {name}: {fault}, twice")
+                return False
+            print(f"     {name}: {fault}; this is outside the program, trying once more")
+        except CheckFailed as failure:
+            print(f"FAIL {name}: {failure}")
+            return False
+        finally:
+            if x_server is not None:
+                x_server.stop()
+
+
+def main():
+    global DOS_BUILD, SOURCE
+    if len(sys.argv) < 4:
+        print(__doc__)
+        return 2
+    DOS_BUILD, zorv, work = (os.path.abspath(a) for a in sys.argv[1:4])
+    SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    names = sys.argv[4:] or list(SESSIONS)
+    os.makedirs(work, exist_ok=True)
+    failed = []
+    for name in names:
+        start = time.monotonic()
+        print(f"--- {name}")
+        if not run_session(name, work, zorv):
+            failed.append(name)
+        print(f"--- {name}: {time.monotonic() - start:.0f} s")
+    if failed:
+        print(f"DOSBox bench: {', '.join(failed)} failed")
+        return 1
+    print("DOSBox bench: every check passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
