@@ -6,8 +6,9 @@
 // Path separators, and the signs that DOS and Windows refuse in a file name.
 static const char kRefusedSigns[] = "/\\:*?\"<>+,;=[]|";
 
-// The application's name, ".APP" included, within the 255 bytes that a name may have.
-enum { kLongestNickname = 251 };
+// DOS keeps eight characters before the extension and cuts the rest without a word, and a
+// dot would start an extension of its own before ".APP", cut to three letters.
+enum { kLongestDosName = 8 };
 
 static const char* const kDeviceNames[] = {"CON", "PRN", "AUX", "NUL"};
 static const char* const kNumberedDeviceNames[] = {"COM", "LPT"}; // numbered 1 to 9
@@ -69,9 +70,9 @@ static bool NamesADevice(const char* nickname)
     return false;
 }
 
-static bool TooLongForAName(const char* nickname)
+static bool CutByDos(const char* nickname)
 {
-    return strlen(nickname) > kLongestNickname;
+    return strlen(nickname) > kLongestDosName || strpbrk(nickname, ".") != 0;
 }
 
 struct NicknameRule {
@@ -83,7 +84,7 @@ static const NicknameRule kNicknameRules[] = {
     {HasRefusedSign, "use letters, digits and signs except / \\ : * ? \" < > + , ; = [ ] |"},
     {BeginsWithADot, "it may not begin with a dot"},
     {NamesADevice, "CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices"},
-    {TooLongForAName, "it may be at most 251 characters long"},
+    {CutByDos, "DOS keeps at most 8 characters, and no dot, before the .APP"},
 };
 
 const char* NicknameRefusal(const char* nickname)

@@ -126,6 +126,8 @@ constexpr char kNickPrompt[] = "Dude, enter your Nick (hit Enter to abort): ";
 constexpr char kSignRefusal[] = "Your nick names the file: use letters, digits and signs except "
                                 "/ \\ : * ? \" < > + , ; = [ ] |\n";
 constexpr char kDotRefusal[] = "Your nick names the file: it may not begin with a dot\n";
+constexpr char kDosCutRefusal[] =
+    "Your nick names the file: DOS keeps at most 8 characters, and no dot, before the .APP\n";
 constexpr char kDeviceRefusal[] =
     "Your nick names the file: CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices\n";
 
@@ -278,14 +280,15 @@ TEST_F(ApplicationFormTest, RefusesNicknamesThatAreNoPlainFileName)
         {"NUL", kDeviceRefusal},  {"COM1", kDeviceRefusal},    {"com9", kDeviceRefusal},
         {"LPT1", kDeviceRefusal}, {"lpt9", kDeviceRefusal},    {"con.txt", kDeviceRefusal},
         {"nul.", kDeviceRefusal}, {"Aux.x.y", kDeviceRefusal}, {"CON  .log", kDeviceRefusal},
+        {"a.b", kDosCutRefusal},  {"ab.", kDosCutRefusal},
     };
     std::string expected = kHeader;
     for (const Refused& r : refused) {
         Type(r.nickname);
         expected += std::string(kNickPrompt) + r.nickname + "\n" + r.refusal;
     }
-    // Names that only begin like a device, or hold a dot inside, are plain file names.
-    const char* const accepted[] = {"CONSOLE", "COM0", "COM10", "LPT", "NULL", "xCON", "a.b"};
+    // Names that only begin like a device are plain file names.
+    const char* const accepted[] = {"CONSOLE", "COM0", "COM10", "LPT", "NULL", "xCON"};
     for (const char* nickname : accepted) {
         Type(nickname);
         TypeEmptyAnswersAndSections();
@@ -303,7 +306,7 @@ TEST_F(ApplicationFormTest, RefusesNicknamesThatAreNoPlainFileName)
         inner.insert(entry.path().filename().string());
     }
     EXPECT_EQ(inner, (std::set<std::string>{"CONSOLE.APP", "COM0.APP", "COM10.APP", "LPT.APP",
-                                            "NULL.APP", "XCON.APP", "A.B.APP"}));
+                                            "NULL.APP", "XCON.APP"}));
     EXPECT_EQ(Contents("COM0.APP"), EmptyApplication("COM0"));
     EXPECT_EQ(host::ConsoleTranscript().substr(0, expected.size() + strlen(kNickPrompt)),
               expected + kNickPrompt);
@@ -319,24 +322,22 @@ TEST(NicknameRules, ControlCodesAreRefused)
     EXPECT_EQ(NicknameRefusal("d u d e"), nullptr);
 }
 
-TEST_F(ApplicationFormTest, ANicknameTooLongForAFileNameIsRefusedAtOnce)
+TEST_F(ApplicationFormTest, ANicknameThatDosWouldCutIsRefusedAtOnce)
 {
     // Typed past the line buffer, the nickname stops at 1019 characters.
-    const std::string refusal = "Your nick names the file: it may be at most 251 characters long\n";
     Type(std::string(1100, 'n'));
-    Type(std::string(252, 'n'));
-    Type(std::string(251, 'n'));
+    Type("ninechars");
+    Type("eightchr");
     TypeEmptyAnswersAndSections();
     Press('k');
 
     RunForm();
 
-    const std::string longest(251, 'N');
-    EXPECT_EQ(Files(), std::set<std::string>{longest + ".APP"});
-    EXPECT_EQ(Contents(longest + ".APP"), EmptyApplication(std::string(251, 'n')));
+    EXPECT_EQ(Files(), std::set<std::string>{"EIGHTCHR.APP"});
+    EXPECT_EQ(Contents("EIGHTCHR.APP"), EmptyApplication("eightchr"));
     const std::string expected = std::string(kHeader) + kNickPrompt + std::string(1019, 'n') +
-                                 "\n" + refusal + kNickPrompt + std::string(252, 'n') + "\n" +
-                                 refusal + kNickPrompt;
+                                 "\n" + kDosCutRefusal + kNickPrompt + "ninechars\n" +
+                                 kDosCutRefusal + kNickPrompt;
     EXPECT_EQ(host::ConsoleTranscript().substr(0, expected.size()), expected);
 }
 
