@@ -1,7 +1,10 @@
 // DOS files through handles. DOS takes 8.3 names (a longer name is cut, which the form's
 // nickname rule sees to), and its rename refuses an existing target, so a replacement is the
-// target's removal and then the rename.
+// target's removal and then the rename: a moment in which only the complete new file, under
+// its own name, exists.
 #include "platform/files.h"
+
+#include <string.h>
 
 #include "platform/dos/dos_handles.h"
 #include "platform/dos/dos_process.h"
@@ -20,6 +23,7 @@ PlatformFile openFiles[kMostOpenFiles];
 
 enum : uint16_t {
     kErrorFileNotFound = 0x02,
+    kErrorPathNotFound = 0x03,
     kErrorFailedOnCriticalError = 0x53,
 };
 
@@ -151,9 +155,21 @@ uint16_t FileRead(PlatformFile* file, void* buffer, uint16_t count)
     return total;
 }
 
-PlatformFile* FileCreateText(const char* path)
+PlatformFile* FileCreateUnique(char* path, uint16_t capacity)
 {
-    return OpenWith(0x3C00, path);
+    // DOS puts the name it makes, up to 13 bytes, after the directory. An empty directory is
+    // spelt ".\": DOSBox would take "" for the root.
+    enum : uint16_t { kMadeNameBytes = 13 };
+    if (path[0] == '\0' && capacity > 2) {
+        path[0] = '.';
+        path[1] = '\\';
+        path[2] = '\0';
+    }
+    if (strlen(path) + kMadeNameBytes > capacity) {
+        lastError = kErrorPathNotFound;
+        return nullptr;
+    }
+    return OpenWith(0x5A00, path);
 }
 
 bool FilePrintf(PlatformFile* file, const char* format, ...)
