@@ -2,12 +2,15 @@
 // their blocks (the fixture's blocks are exactly their size, so the sanitizer sees any).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "song_fixture.h"
+#include "sound/kit_player.h"
 #include "sound/kit_render.h"
 
 using fixture::Event;
@@ -30,11 +33,44 @@ int Loudest(const Song* song, KitRenderer* renderer)
     return loudest;
 }
 
+using Row = std::pair<int, int>; // order position, row
+
 struct BrokenCase {
     const char* name;
     std::function<void(SongBuilder&)> build;
     bool sounds;
+    int silentFromRow = -1;  // from this row's first frame on nothing sounds; -1: not checked
+    std::vector<Row> rows{}; // the first rows as they play; empty: not checked
 };
+
+// A row at speed 6 and tempo 125, at 22050 frames a second.
+constexpr int kRowFrames = 6 * 441;
+
+bool SilentFrom(const Song* song, int firstFrame)
+{
+    KitRenderer renderer;
+    KitRendererInit(&renderer, 22050);
+    KitMixerSetup(&renderer.mixer, song->header.channelCount, song->header.masterVolume);
+    KitRendererPlay(&renderer, song);
+    std::vector<int16_t> frames(2 * 44100);
+    KitRendererMix(&renderer, frames.data(), 44100);
+    return std::all_of(frames.begin() + 2 * firstFrame, frames.end(),
+                       [](int16_t s) { return s == 0; });
+}
+
+std::vector<Row> FirstRows(const Song* song, size_t count)
+{
+    KitPlayer player;
+    KitPlayerStart(&player, song);
+    std::vector<Row> rows;
+    while (rows.size() < count) {
+        rows.push_back({player.position, player.row});
+        const uint8_t row = player.row, position = player.position;
+        for (int tick = 0; tick < 64 && player.row == row && player.position == position; ++tick)
+            KitPlayerTick(&player, nullptr, 22050);
+    }
+    return rows;
+}
 
 const std::vector<int8_t> kLoopedSamples(100, 60);
 
@@ -79,7 +115,7 @@ const BrokenCase kBrokenCases[] = {
      [](SongBuilder& b) {
          Plain(b, {{0, {Event{0, 49, 1}}}, {1, {Event{0, 49, 9}}}});
      },
-     true},
+     true, 1},
     {"OrderEntryNamingNoPattern",
      [](SongBuilder& b) {
          Plain(b, {{0, {Event{0, 49, 1}}}});
@@ -122,17 +158,22 @@ const BrokenCase kBrokenCases[] = {
          b.AddPatternBytes(0, {});
      },
      false},
+    // A break past the last row lands on row 0 of the next position.
     {"PatternBreakToRow99",
      [](SongBuilder& b) {
          Plain(b, {{0, {Event{0, 49, 1, -1, 0xD, 0x99}}}});
          b.Orders({0, 0});
      },
-     true},
+     true,
+     -1,
+     {{0, 0}, {1, 0}, {0, 0}, {1, 0}}},
     {"PatternBreakToRowFF",
      [](SongBuilder& b) {
          Plain(b, {{0, {Event{0, 49, 1, -1, 0xD, 0xFF}}}});
      },
-     true},
+     true,
+     -1,
+     {{0, 0}, {0, 0}, {0, 0}}},
     {"ChannelCountAbove16",
      [](SongBuilder& b) {
          Plain(b, {{0, {Event{15, 49, 1}}}});
@@ -202,7 +243,14 @@ TEST_P(BrokenSongs, PlayWithoutHarm)
     SongBuilder builder;
     GetParam().build(builder);
     KitRenderer renderer;
-    EXPECT_EQ(Loudest(builder.Get(), &renderer) > 0, GetParam().sounds);
+    const BrokenCase& c = GetParam();
+    EXPECT_EQ(Loudest(builder.Get(), &renderer) > 0, c.sounds);
+    if (c.silentFromRow >= 0) {
+        EXPECT_TRUE(SilentFrom(builder.Get(), c.silentFromRow * kRowFrames));
+    }
+    if (!c.rows.empty()) {
+        EXPECT_EQ(FirstRows(builder.Get(), c.rows.size()), c.rows);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BrokenSongs, testing::ValuesIn(kBrokenCases), fixture::CaseName());

@@ -99,6 +99,107 @@ TEST_P(PlayerSequence, RowsPlayInOrder)
 INSTANTIATE_TEST_SUITE_P(Table, PlayerSequence, testing::ValuesIn(kSequenceCases),
                          fixture::CaseName());
 
+// Which row's events play after a jump: every row of patterns 1 and 2 starts a note of its
+// own (row r of pattern 1 note r + 1, of pattern 2 note r + 33, held below 97), so the notes
+// that sound tell the rows read.
+struct LandingCase {
+    const char* name;
+    std::vector<uint8_t> orders;
+    std::vector<RowEvents> patternZero;
+    int rowsBefore; // rows played before the ones compared
+    std::vector<int> notes;
+};
+
+std::vector<RowEvents> NumberedRows(int firstNote)
+{
+    std::vector<RowEvents> rows;
+    for (int row = 0; row < 64; ++row)
+        rows.push_back({static_cast<uint8_t>(row),
+                        {Event{0, static_cast<uint8_t>(std::min(firstNote + row, 96)), 1}}});
+    return rows;
+}
+
+const LandingCase kLandingCases[] = {
+    {"BreakPlaysTheRowItLandsOn", {0, 1}, {{1, {Jump(1, 0xD, 0x12)}}}, 2, {13, 14, 15}},
+    {"JumpPlaysRowZero", {0, 1, 2}, {{1, {Jump(1, 0xB, 2)}}}, 2, {33, 34}},
+    {"JumpAndBreakPlayTheBreaksRow",
+     {0, 1, 2},
+     {{1, {Jump(1, 0xB, 2), Jump(2, 0xD, 0x05)}}},
+     2,
+     {38, 39}},
+    {"BreakToTheLastRow", {0, 1, 1}, {{0, {Jump(1, 0xD, 0x63)}}}, 1, {64, 1}},
+};
+
+class PlayerLanding : public testing::TestWithParam<LandingCase> {};
+
+TEST_P(PlayerLanding, TheRowLandedOnPlaysItsOwnEvents)
+{
+    const LandingCase& c = GetParam();
+    fixture::SongBuilder builder;
+    builder.AddInstrument(1, std::vector<int8_t>(16, 10))
+        .Orders(c.orders)
+        .AddPattern(0, c.patternZero)
+        .AddPattern(1, NumberedRows(1))
+        .AddPattern(2, NumberedRows(33));
+    KitPlayer player;
+    KitPlayerStart(&player, builder.Get());
+    player.speed = 1;
+    for (int row = 0; row < c.rowsBefore; ++row)
+        KitPlayerTick(&player, nullptr, 22050);
+    std::vector<int> notes;
+    for (size_t row = 0; row < c.notes.size(); ++row) {
+        KitPlayerTick(&player, nullptr, 22050);
+        notes.push_back(player.channels[0].note);
+    }
+    EXPECT_EQ(notes, c.notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlayerLanding, testing::ValuesIn(kLandingCases),
+                         fixture::CaseName());
+
+// F: 0 does nothing, 1 to 31 set the speed, 32 to 255 the tempo. What shows: the frames of
+// each tick, and the tick on which the second row begins.
+struct SpeedCommandCase {
+    const char* name;
+    uint8_t parameter;
+    std::vector<uint32_t> tickFrames; // of the first ticks
+    int ticksInTheRow;
+};
+
+const SpeedCommandCase kSpeedCommandCases[] = {
+    {"ZeroDoesNothing", 0x00, {441, 441, 441, 441}, 6},
+    {"OneIsTheShortestSpeed", 0x01, {441, 441}, 1},
+    {"ThirtyOneIsTheLongestSpeed", 0x1F, {441, 441}, 31},
+    // 22050 x 5 / 64 = 1722.66 frames a tick at tempo 32.
+    {"ThirtyTwoIsATempo", 0x20, {1722, 1723, 1722, 1723}, 6},
+    {"TwoHundredFiftyFiveIsATempo", 0xFF, {216, 216, 216, 216}, 6},
+};
+
+class PlayerSpeedCommand : public testing::TestWithParam<SpeedCommandCase> {};
+
+TEST_P(PlayerSpeedCommand, SetsSpeedOrTempo)
+{
+    const SpeedCommandCase& c = GetParam();
+    fixture::SongBuilder builder;
+    builder.Orders({0}).AddPattern(0, {{0, {Jump(0, 0xF, c.parameter)}}});
+    KitPlayer player;
+    KitPlayerStart(&player, builder.Get());
+    std::vector<uint32_t> frames;
+    int ticksInTheRow = 0;
+    while (player.row == 0 && ticksInTheRow < 64) {
+        frames.push_back(KitPlayerTick(&player, nullptr, 22050));
+        ++ticksInTheRow;
+    }
+    while (frames.size() < c.tickFrames.size())
+        frames.push_back(KitPlayerTick(&player, nullptr, 22050));
+    frames.resize(c.tickFrames.size());
+    EXPECT_EQ(frames, c.tickFrames);
+    EXPECT_EQ(ticksInTheRow, c.ticksInTheRow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlayerSpeedCommand, testing::ValuesIn(kSpeedCommandCases),
+                         fixture::CaseName());
+
 TEST(PlayerTiming, OnePatternAtSpeed6Tempo125LastsExactly768Seconds)
 {
     fixture::SongBuilder builder;

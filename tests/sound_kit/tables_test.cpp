@@ -37,6 +37,34 @@ TEST(KitTables, NotePeriods)
             << "note " << int(c.note) << " rate " << c.rate;
 }
 
+// Notes 37 to 72 carry these periods; each octave below doubles them, each octave above
+// halves them with the fraction dropped.
+TEST(KitTables, EveryBasePeriod)
+{
+    const uint16_t middle[36] = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+                                 428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
+                                 214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
+    uint16_t expected[97] = {};
+    for (int i = 0; i < 36; ++i)
+        expected[37 + i] = middle[i];
+    for (int note = 36; note >= 1; --note)
+        expected[note] = 2 * expected[note + 12];
+    for (int note = 73; note <= 96; ++note)
+        expected[note] = expected[note - 12] / 2;
+    ASSERT_EQ(expected[1], 6848);
+    ASSERT_EQ(expected[96], 28);
+    for (int note = 1; note <= 96; ++note)
+        EXPECT_EQ(KitBasePeriod(static_cast<uint8_t>(note)), expected[note]) << "note " << note;
+}
+
+TEST(KitTables, EveryFinetuneRate)
+{
+    const uint16_t expected[16] = {8363, 8424, 8485, 8546, 8608, 8670, 8733, 8797,
+                                   7894, 7951, 8008, 8066, 8125, 8184, 8243, 8303};
+    for (int y = 0; y < 16; ++y)
+        EXPECT_EQ(kKitFinetuneRates[y], expected[y]) << "finetune " << y;
+}
+
 TEST(KitTables, EachOctaveDownDoublesThePeriod)
 {
     for (uint8_t note = 1; note + 12 <= 48; ++note)
