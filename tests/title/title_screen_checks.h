@@ -9,6 +9,7 @@
 
 #include "assets/builtin_font.h"
 #include "assets/builtin_picture.h"
+#include "assets/texts.h"
 
 inline constexpr char kCredits[] = "Tune by Ulm\nMusic code by Gravik\nLogo by Dorvatel\n"
                                    "Font by Stemmar\n\nLoader coded by KarN\n   -=zORV-1995=-   \n";
@@ -49,6 +50,24 @@ inline void ExpectLogoAndBars(const uint8_t* screen)
         for (int column = 0; column < 320; ++column) {
             ASSERT_EQ(screen[(80 + i) * 320 + column], bars[i]) << "upper bar row " << i;
             ASSERT_EQ(screen[(102 + i) * 320 + column], bars[i]) << "lower bar row " << i;
+        }
+    }
+}
+
+// The roster's band, rows 83 to 101, after the scroller's n-th step: the line (20 blanks,
+// the roster text, one blank) drawn at x = -n. Column 0 and the band's last row are never
+// drawn. Holds while the line's end has not yet come on the screen.
+inline void ExpectRosterBand(const uint8_t* screen, int steps)
+{
+    const std::string line = std::string(20, ' ') + RosterText + " ";
+    ASSERT_LE(steps + 320, static_cast<int>(line.size()) * 16);
+    for (int r = 0; r < 19; ++r) {
+        for (int column = 0; column < 320; ++column) {
+            const int x = column + steps;
+            const uint8_t expected =
+                r < 18 && column > 0 ? BuiltInGlyphPixel(line[x / 16], r, x % 16) : 0;
+            ASSERT_EQ(screen[(83 + r) * 320 + column], expected)
+                << "after " << steps << " steps: band row " << r << ", column " << column;
         }
     }
 }

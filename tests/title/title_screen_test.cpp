@@ -123,8 +123,8 @@ TEST_F(TitleScreenTest, RevealShowsTheLogoFirstAndTheRestAfterIt)
     std::vector<uint8_t> scrollerFrame;
     std::vector<uint8_t> afterReveal;
     At(640, [&] { duringReveal = Screen(); });
-    At(kRevealEnd + 1, [&] { scrollerFrame = Screen(); }); // inside the first frame's pause
-    At(kFirstPassEnd + 10, [&] { afterReveal = Screen(); });
+    At(kRevealEnd + 1, [&] { scrollerFrame = Screen(); });   // inside the first frame's pause
+    At(kFirstPassEnd + 11, [&] { afterReveal = Screen(); }); // in the pause of step 8
     At(kFirstPassEnd + 20, [] { host::PushKey(kEsc); });
     TitleScreenMain();
     ASSERT_EQ(duringReveal.size(), 64000u);
@@ -150,6 +150,8 @@ TEST_F(TitleScreenTest, RevealShowsTheLogoFirstAndTheRestAfterIt)
     ExpectBuiltInText(afterReveal.data(), "@ Apply to zORV", 20, 110);
     ExpectBuiltInText(afterReveal.data(), "  Quit", 20, 129);
     ExpectBuiltInText(afterReveal.data(), "-=ZORV-1996=-", 60, 177);
+    ExpectRosterBand(scrollerFrame.data(), 1);
+    ExpectRosterBand(afterReveal.data(), 8);
 }
 
 TEST_F(TitleScreenTest, ArrowsMoveTheMarkerWithWrapAround)
@@ -174,9 +176,16 @@ TEST_F(TitleScreenTest, ArrowsMoveTheMarkerWithWrapAround)
         for (uint16_t key : c.keys) {
             host::PushKey(key);
         }
-        host::PushKey(kEsc);
+        std::vector<uint8_t> shown;
+        At(kFirstPassEnd + 11, [&] { shown = Screen(); });
+        At(kFirstPassEnd + 12, [] { host::PushKey(kEsc); });
         EXPECT_EQ(TitleScreenMain(), 0) << c.name;
         EXPECT_EQ(MarkedEntry(), c.marked) << c.name;
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(shown.size(), 64000u);
+        ExpectBuiltInText(shown.data(), c.marked == 0 ? "@ Apply to zORV" : "  Apply to zORV", 20,
+                          110);
+        ExpectBuiltInText(shown.data(), c.marked == 1 ? "@ Quit" : "  Quit", 20, 129);
     }
 }
 
@@ -207,8 +216,19 @@ TEST_F(TitleScreenTest, EnterOnQuitLeavesAndEscLeavesFromEitherEntry)
 
 TEST_F(TitleScreenTest, MenuIsRedrawnOnlyWhenTheSelectionChanges)
 {
-    // A poisoned pixel in the marker's cell shows whether the menu was drawn since.
-    const int row = 110, column = 25;
+    // A poisoned pixel in the marker's cell shows whether the menu was drawn since; it is one
+    // that "@" inks and a blank leaves dark, so the redraw also shows which marker it drew.
+    int glyphRow = 0, glyphColumn = 0;
+    while (BuiltInGlyphPixel('@', glyphRow, glyphColumn) == 0 ||
+           BuiltInGlyphPixel('@', glyphRow, glyphColumn) == kPoison) {
+        if (++glyphColumn == 16) {
+            glyphColumn = 0;
+            ++glyphRow;
+        }
+    }
+    ASSERT_LT(glyphRow, 18);
+    ASSERT_EQ(BuiltInGlyphPixel(' ', glyphRow, glyphColumn), 0);
+    const int row = 110 + glyphRow, column = 20 + glyphColumn;
     uint8_t afterFirstPass = 0, withoutKey = 0, afterDown = 0, afterDownLater = 0;
     At(kFirstPassEnd - 1, [&] { Poison(row, column); });
     At(kFirstPassEnd + 1, [&] { afterFirstPass = Pixel(row, column); });
@@ -220,10 +240,10 @@ TEST_F(TitleScreenTest, MenuIsRedrawnOnlyWhenTheSelectionChanges)
     At(1600, [&] { afterDownLater = Pixel(row, column); });
     At(1601, [] { host::PushKey(kEsc); });
     TitleScreenMain();
-    EXPECT_EQ(afterFirstPass, BuiltInGlyphPixel('@', 0, 5))
+    EXPECT_EQ(afterFirstPass, BuiltInGlyphPixel('@', glyphRow, glyphColumn))
         << "the first pass draws the menu once more";
     EXPECT_EQ(withoutKey, kPoison);
-    EXPECT_EQ(afterDown, BuiltInGlyphPixel(' ', 0, 5)) << "entry 0 now begins with a blank";
+    EXPECT_EQ(afterDown, 0) << "entry 0 now begins with a blank";
     EXPECT_EQ(afterDownLater, kPoison) << "one redraw for one move";
 }
 
@@ -254,15 +274,25 @@ TEST_F(TitleScreenTest, EnterOnApplyComposesTheScreenAgainAndKeepsTheSelection)
 {
     uint8_t lastRowAfterForm = kPoison;
     uint8_t modeDuringForm = 0;
-    At(kFirstPassEnd + 2, [] { Poison(199, 100); }); // no drawing reaches row 199
+    std::vector<uint8_t> beforeForm, afterForm;
+    At(kFirstPassEnd + 3, [&] { beforeForm = Screen(); }); // in the pause of step 4
+    At(kFirstPassEnd + 2, [] { Poison(199, 100); });       // no drawing reaches row 199
     At(kFirstPassEnd + 3, [] { host::PushKey(kEnter); });
     At(kFirstPassEnd + 20, [&] { modeDuringForm = host::VideoMode(); });
     At(kFirstPassEnd + 50, [] { host::PushKey(kEnter); }); // leaves a form's first prompt empty
+    // The form returns at once on the empty nickname; the screen is composed again, and
+    // the scroller's first frame after the reveal is its fifth step, in the pause of it.
+    At(kFirstPassEnd + 50 + 1280 + 1, [&] { afterForm = Screen(); });
     At(9000, [&] { lastRowAfterForm = Pixel(199, 100); });
     At(9001, [] { host::PushKey(kEsc); });
     EXPECT_EQ(TitleScreenMain(), 0);
     EXPECT_EQ(modeDuringForm, 3) << "the form asks in the mode the program started in";
     EXPECT_EQ(lastRowAfterForm, 0) << "the mode was set again";
+    ASSERT_EQ(beforeForm.size(), 64000u);
+    ASSERT_EQ(afterForm.size(), 64000u);
+    ExpectRosterBand(beforeForm.data(), 4);
+    ExpectRosterBand(afterForm.data(), 5); // the scroller goes on from where it stood
+    ExpectLogoAndBars(afterForm.data());
     EXPECT_GE(DacIndexWrites(), 2 * 512 + 256) << "a second full reveal";
     EXPECT_EQ(MarkedEntry(), 0);
     EXPECT_EQ(host::VideoMode(), 3);
