@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/host/wav_file.h"
@@ -39,9 +40,8 @@ class WavStreamTest : public testing::TestWithParam<uint32_t> {
   protected:
     void SetUp() override
     {
-        folder_ = fs::temp_directory_path() /
-                  ("zorv_wav_stream_" + std::to_string(getpid()) + "_" +
-                   std::to_string(GetParam()));
+        folder_ = fs::temp_directory_path() / ("zorv_wav_stream_" + std::to_string(getpid()) + "_" +
+                                               std::to_string(GetParam()));
         fs::create_directories(folder_);
     }
     void TearDown() override { fs::remove_all(folder_); }
@@ -79,7 +79,10 @@ TEST_P(WavStreamTest, AFullDiskSaysSoAndLeavesTheDeviceAlone)
     EXPECT_TRUE(fs::is_symlink(full));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, WavStreamTest, testing::Values(0u, 1u, 16384u, 16385u, 50000u));
+INSTANTIATE_TEST_SUITE_P(Lengths, WavStreamTest, testing::Values(0u, 1u, 16384u, 16385u, 50000u),
+                         [](const testing::TestParamInfo<uint32_t>& length) {
+                             return std::to_string(length.param) + "Frames";
+                         });
 
 // A file that cannot grow past 1000 bytes: the write fails part way, and the part is removed.
 TEST(WavStreamFailureTest, APartWrittenFileIsRemoved)
@@ -91,8 +94,7 @@ TEST(WavStreamFailureTest, APartWrittenFileIsRemoved)
         setrlimit(RLIMIT_FSIZE, &limit);
         std::string error;
         const bool written = WriteWavStream(path.string(), 1000, 22050, CountingSource(), error);
-        std::exit(!written && error.find("File too large") != std::string::npos &&
-                          !fs::exists(path)
+        std::exit(!written && error.find("File too large") != std::string::npos && !fs::exists(path)
                       ? 0
                       : 1);
     };
