@@ -3,7 +3,7 @@
 
     dosbox_bench.py DOS_BUILD HOST_ZORV WORK [SESSION ...]
 
-DOS_BUILD holds ZORV.EXE, STATE.EXE, TIMER.EXE and BREAK.EXE; HOST_ZORV is the host's zorv, run headless
+DOS_BUILD holds ZORV.EXE and the bench's STATE.EXE, TIMER.EXE, BREAK.EXE and LEAVE.EXE; HOST_ZORV is the host's zorv, run headless
 for the reference pictures, the application file and the console output. Each session runs
 one DOSBox, under an Xvfb of its own, on a C: drive in WORK/<session>:
 
@@ -11,7 +11,8 @@ one DOSBox, under an Xvfb of its own, on a C: drive in WORK/<session>:
   and after Up, the scroller's speed, then Esc back to the DOS prompt;
 - form: the questionnaire from redirected keys to its end, its file and the whole console
   output (credits included) against the host's, then Quit back to the DOS prompt; the timer
-  service hooked on its own by TIMER.EXE;
+  service hooked on its own by TIMER.EXE; LEAVE.EXE ending with the timer hooked, IRQ 7
+  unmasked and mode 19 set, all given back by the platform's way out;
 - break: Ctrl+C (key code 3) in the middle of the form, from redirected keys: status 130,
   no file left behind; Ctrl+C, Ctrl+Break and the critical error interrupts raised by
   BREAK.EXE (DOSBox's own keyboard raises neither of the first two);
@@ -220,7 +221,7 @@ c:
 def prepare_drive(folder):
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
-    for program in ("ZORV.EXE", "STATE.EXE", "TIMER.EXE", "BREAK.EXE"):
+    for program in ("ZORV.EXE", "STATE.EXE", "TIMER.EXE", "BREAK.EXE", "LEAVE.EXE"):
         shutil.copy(os.path.join(DOS_BUILD, program), folder)
     shutil.copy(os.path.join(SOURCE, "assets", "zorv.dat"), folder)
     return folder
@@ -372,7 +373,8 @@ def session_form(work, zorv, _):
     with open(os.path.join(folder, "KEYS.TXT"), "wb") as out:
         out.write(keys)
     box = DosBox(folder, bracketed("ZORV.EXE < KEYS.TXT > OUTPUT.TXT") +
-                 ["TIMER.EXE > TIMER.TXT", "STATE.EXE > TIMERED.TXT"])
+                 ["TIMER.EXE > TIMER.TXT", "STATE.EXE > TIMERED.TXT",
+                  "LEAVE.EXE", "STATE.EXE > LEFT.TXT"])
     box.wait()
     application = box.read(f"{NICKNAME}.APP", "rb")
     with open(os.path.join(reference, f"{NICKNAME}.APP"), "rb") as host_file:
@@ -390,6 +392,9 @@ def session_form(work, zorv, _):
           "the BIOS's own tick keeps 18.2 a second through the chain and after")
     check(box.read("TIMERED.TXT") == box.read("BEFORE.TXT"),
           "after the timer service, vector 08h and the timer's rate are as before")
+    check(box.read("LEFT.TXT") == box.read("BEFORE.TXT"),
+          "a program that ends with the timer hooked, IRQ 7 unmasked and mode 19 set has them "
+          "given back on its way out", box.read("LEFT.TXT"))
 
 
 def session_break(work, zorv, _):

@@ -63,19 +63,6 @@ TEST(LibcStringsTest, MemcpyAndMemsetTouchExactlyTheirBytes)
     }
 }
 
-TEST(LibcStringsTest, MemmoveCopiesOverlapsInEitherDirection)
-{
-    for (int shift : {-3, 3}) {
-        char ours[] = "0123456789";
-        char hosts[] = "0123456789";
-        char* to = shift < 0 ? ours : ours + shift;
-        char* from = shift < 0 ? ours - shift : ours;
-        doslibc_memmove(to, from, 6);
-        std::memmove(shift < 0 ? hosts : hosts + shift, shift < 0 ? hosts - shift : hosts, 6);
-        EXPECT_STREQ(ours, hosts) << "shift " << shift;
-    }
-}
-
 TEST(LibcStringsTest, StrlenAndStrpbrkAgreeWithTheHost)
 {
     struct Case {

@@ -125,21 +125,15 @@ void WriteToBuffer(TextSink* sink, const char* text, size_t length)
 
 }  // namespace
 
-int LIBC_NAME(vsnprintf)(char* buffer, size_t size, const char* format, va_list arguments)
+int LIBC_NAME(snprintf)(char* buffer, size_t size, const char* format, ...)
 {
     BufferSink into{{WriteToBuffer}, buffer, size, 0};
+    va_list arguments;
+    va_start(arguments, format);
     const int count = FormatText(&into.sink, format, arguments);
+    va_end(arguments);
     if (size > 0) {
         buffer[into.used] = '\0';
     }
-    return count;
-}
-
-int LIBC_NAME(snprintf)(char* buffer, size_t size, const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    const int count = LIBC_NAME(vsnprintf)(buffer, size, format, arguments);
-    va_end(arguments);
     return count;
 }

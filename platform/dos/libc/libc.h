@@ -13,7 +13,6 @@
 
 extern "C" {
 void* LIBC_NAME(memcpy)(void* destination, const void* source, size_t count);
-void* LIBC_NAME(memmove)(void* destination, const void* source, size_t count);
 void* LIBC_NAME(memset)(void* destination, int value, size_t count);
 int LIBC_NAME(memcmp)(const void* left, const void* right, size_t count);
 size_t LIBC_NAME(strlen)(const char* text);
@@ -22,7 +21,6 @@ int LIBC_NAME(toupper)(int c);
 long LIBC_NAME(strtol)(const char* text, char** end, int base);
 int LIBC_NAME(snprintf)(char* buffer, size_t size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
-int LIBC_NAME(vsnprintf)(char* buffer, size_t size, const char* format, va_list arguments);
 void* LIBC_NAME(malloc)(size_t size);
 void LIBC_NAME(free)(void* block);
 }

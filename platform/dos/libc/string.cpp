@@ -21,19 +21,6 @@ void* LIBC_NAME(memcpy)(void* destination, const void* source, size_t count)
     return destination;
 }
 
-void* LIBC_NAME(memmove)(void* destination, const void* source, size_t count)
-{
-    unsigned char* to = static_cast<unsigned char*>(destination);
-    const unsigned char* from = static_cast<const unsigned char*>(source);
-    if (to <= from || to >= from + count) {
-        return LIBC_NAME(memcpy)(destination, source, count);
-    }
-    while (count-- > 0) {
-        to[count] = from[count];
-    }
-    return destination;
-}
-
 void* LIBC_NAME(memset)(void* destination, int value, size_t count)
 {
 #ifdef ZORV_DOS

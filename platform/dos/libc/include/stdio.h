@@ -8,7 +8,6 @@ extern "C" {
 #endif
 
 int snprintf(char* buffer, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
-int vsnprintf(char* buffer, size_t size, const char* format, va_list arguments);
 
 #ifdef __cplusplus
 }
