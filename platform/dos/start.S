@@ -46,13 +46,35 @@ _start:
     movw %bx, gPspSegment
     xorl %ebp, %ebp
 
-    // Unreal mode: a moment in protected mode loads descriptors of 4 GB limit into DS, ES, FS
-    // and GS; back in real mode the segments take their real-mode bases again and keep the
-    // limits. FS stays at base 0, for linear addresses.
+    // The descriptor table's linear address, for every entry to unreal mode.
     movzwl %ax, %eax
     shll $4, %eax
     addl $gdt, %eax
     movl %eax, gdt_pointer + 2
+    calll EnterUnrealMode
+    cld
+    calll DosStart                  // does not return
+
+refuse:
+    mov $refusal, %dx
+    mov $0x09, %ah
+    int $0x21
+    mov $0x4C01, %ax
+    int $0x21
+
+refusal:
+    .ascii "ZORV needs a 386 in real mode; EMM386 or a Windows DOS box runs it in V86 mode\r\n$"
+
+// Unreal mode: a moment in protected mode loads descriptors of 4 GB limit into DS, ES, FS and
+// GS; back in real mode the segments take their real-mode bases again and keep the limits. FS
+// stays at base 0, for linear addresses. A BIOS or XMS routine that switches modes itself (a
+// block move for HIMEM or a disk cache) may leave 64 KB limits behind, so every call to the
+// BIOS or DOS enters unreal mode again on its way back. Keeps the interrupt flag; uses EAX
+// and EBX.
+    .text
+    .globl EnterUnrealMode
+EnterUnrealMode:
+    pushfw
     cli
     lgdtl gdt_pointer
     movl %cr0, %eax
@@ -73,19 +95,8 @@ _start:
     mov %ax, %gs
     xor %bx, %bx
     mov %bx, %fs
-    sti
-    cld
-    calll DosStart                  // does not return
-
-refuse:
-    mov $refusal, %dx
-    mov $0x09, %ah
-    int $0x21
-    mov $0x4C01, %ax
-    int $0x21
-
-refusal:
-    .ascii "ZORV needs a 386 in real mode; EMM386 or a Windows DOS box runs it in V86 mode\r\n$"
+    popfw
+    retl
 
     .data
     .p2align 3
@@ -134,6 +145,7 @@ gdt_pointer:
     movl %esi, 16(%ebx)
     movl %edi, 20(%ebx)
     movw %es, 26(%ebx)
+    calll EnterUnrealMode
     popw %es
     popw %ds
     popal
