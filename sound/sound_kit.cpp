@@ -207,7 +207,6 @@ int16_t KitPlaySong(Song* song)
     int16_t result = -1;
     if (kit.started && !kit.renderer.playing && song != nullptr) {
         KitRendererPlay(&kit.renderer, song);
-        LineUpWithThePlayPosition();
         kit.songWaiting = true;
         result = 0;
     }
