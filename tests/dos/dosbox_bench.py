@@ -9,8 +9,9 @@ one DOSBox, under an Xvfb of its own, on a C: drive in WORK/<session>:
 
 - title: the reveal's speed, the title screen outside the scroller band, the menu after Down
   and after Up, the scroller's speed, then Esc back to the DOS prompt;
-- form: the questionnaire from redirected keys to its end, its file and the whole console
-  output (credits included) against the host's, then Quit back to the DOS prompt; the timer
+- form: the questionnaire from redirected keys to its end, twice under one nickname, the file
+  and the whole console output (credits included) against the host's, then Quit back to the
+  DOS prompt; the timer
   service hooked on its own by TIMER.EXE; LEAVE.EXE ending with the timer hooked, IRQ 7
   unmasked and mode 19 set, all given back by the platform's way out;
 - break: Ctrl+C (key code 3) in the middle of the form, from redirected keys: status 130,
@@ -41,10 +42,12 @@ TOLERANCE = 0.05
 SCROLLER_ROWS = slice(83, 102)
 SESSION_TIMEOUT_S = 20
 
-# The form's answers: the nickname, the twenty answers, the two free-text sections.
+# The form's answers, twice under the same nickname, so that the second application replaces
+# the first: the nickname, the twenty answers, the two free-text sections.
 NICKNAME = "DUDE"
-ANSWERS = [NICKNAME] + [f"answer {i}" for i in range(1, 21)]
-SECTIONS = [["warez one", "warez two"], ["because we can"]]
+VISITS = [[NICKNAME] + [f"{visit} answer {i}" for i in range(1, 21)] +
+          [f"{visit} warez one", f"{visit} warez two", "", f"{visit} because we can", ""]
+          for visit in ("first", "second")]
 
 
 class OutsideFault(Exception):
@@ -353,23 +356,23 @@ def session_title(work, zorv, x_server):
     check_machine_given_back(box, "0")
 
 
-def form_keys():
-    """The keys of a whole visit: Enter on the first entry, the answers, the sections each
-    ended by an empty line, a key after the closing line, then Down and Enter on Quit."""
-    lines = ANSWERS + SECTIONS[0] + [""] + SECTIONS[1] + [""]
-    return lines
-
-
 def session_form(work, zorv, _):
-    lines = form_keys()
-    host_script = ["wait 3000", "key enter", "wait 100"]
-    for line in lines:
-        host_script += ([f"type {line}"] if line else []) + ["key enter"]
-    host_script += ["key space", "wait 3000", "key down", "key enter", "wait 3000"]
+    # Each visit: Enter on the first entry, the lines each ended by Enter (the sections by an
+    # empty one), a key after the closing line; then Down and Enter on Quit.
+    host_script = []
+    keys = b""
+    for lines in VISITS:
+        host_script += ["wait 3000", "key enter", "wait 100"]
+        for line in lines:
+            host_script += ([f"type {line}"] if line else []) + ["key enter"]
+        host_script += ["key space"]
+        keys += b"\r" + b"".join(line.encode() + b"\r" for line in lines) + b" "
+    host_script += ["wait 3000", "key down", "key enter", "wait 3000"]
+    keys += b"\x00\x50\r"
     reference = os.path.join(work, "host-form")
     host_output = run_host(zorv, reference, host_script).decode("latin-1")
     folder = prepare_drive(os.path.join(work, "form"))
-    keys = b"\r" + b"".join(line.encode() + b"\r" for line in lines) + b" \x00\x50\r"
+    shipped = set(os.listdir(folder))
     with open(os.path.join(folder, "KEYS.TXT"), "wb") as out:
         out.write(keys)
     box = DosBox(folder, bracketed("ZORV.EXE < KEYS.TXT > OUTPUT.TXT") +
@@ -380,8 +383,14 @@ def session_form(work, zorv, _):
     with open(os.path.join(reference, f"{NICKNAME}.APP"), "rb") as host_file:
         host_application = host_file.read()
     check(b"\n" not in application.replace(b"\r\n", b""), "the application file's lines end in CR LF")
-    check(application.replace(b"\r\n", b"\n") == host_application,
-          "the application file is the host's, byte for byte (CR LF aside)")
+    check(application.replace(b"\r\n", b"\n") == host_application and b"second" in application,
+          "the second application replaced the first, and is the host's byte for byte "
+          "(CR LF aside)")
+    bench_files = {"KEYS.TXT", "OUTPUT.TXT", "BEFORE.TXT", "AFTER.TXT", "TIMER.TXT",
+                   "TIMERED.TXT", "LEFT.TXT"} | {f"LEVEL{level}.TXT" for level in STATUS_LEVELS}
+    left = set(os.listdir(folder)) - shipped - bench_files
+    check(left == {f"{NICKNAME}.APP"}, "no file but the application is left of the form's "
+                                       "writing", sorted(left))
     output = box.read("OUTPUT.TXT", "rb").decode("latin-1").replace("\r\n", "\n")
     check(output == host_output, "the console output, prompts, echoes and credits, is the host's")
     check_machine_given_back(box, "0")
