@@ -109,6 +109,9 @@ TEST_F(TitleHeadless, RevealLeavesTheWholeTitleScreen)
     ExpectBuiltInText(screen.data(), "@ Apply to zORV", 20, 110);
     ExpectBuiltInText(screen.data(), "  Quit", 20, 129);
     ExpectBuiltInText(screen.data(), "-=ZORV-1996=-", 60, 177);
+    // Steps at 1,280 ms and every 2 ms after it: the dump at 1,300 ms comes before the
+    // eleventh.
+    ExpectRosterBand(screen.data(), 10);
     EXPECT_TRUE(std::equal(screen.begin() + kScreenBytes, screen.end(), BuiltInPictureBytes() + 128))
         << "the DAC holds the logo's palette";
 }
