@@ -15,6 +15,8 @@ void DelayMilliseconds(uint16_t ms)
             ++machine.timeMoves;
             target = machine.virtualNow + static_cast<uint64_t>(ms) * 1'000'000;
         }
+        if (machine.config.pace)
+            machine.config.pace(target);
         host::AdvanceTo(target);
     }
     host::CheckExitRequest();

@@ -184,6 +184,14 @@ bool FileRename(const char* from, const char* to)
         NoteError(errno);
         return false;
     }
+    host::Machine& machine = host::TheMachine();
+    std::function<void(const std::string&)> observer;
+    {
+        std::lock_guard guard(machine.lock);
+        observer = machine.finishedFileObserver;
+    }
+    if (observer)
+        observer(to);
     return true;
 }
 

@@ -188,6 +188,13 @@ void SeedUniqueFileNames(uint32_t seed)
     machine.uniqueFileNames.seed(seed);
 }
 
+void ObserveFinishedFiles(std::function<void(const std::string& name)> observer)
+{
+    Machine& machine = TheMachine();
+    std::lock_guard guard(machine.lock);
+    machine.finishedFileObserver = std::move(observer);
+}
+
 void SetEnvironment(const std::string& name, const std::string& value)
 {
     Machine& machine = TheMachine();

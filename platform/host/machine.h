@@ -31,7 +31,15 @@ struct MachineConfig {
     bool logPorts = true;
     // Whether console output also goes to the host's standard output as it is printed.
     bool echoConsole = true;
+    // Virtual time held to a clock outside, as a web page holds it to the page's: before the
+    // machine's clock moves on to a point of its time (a delay's end, a step of a key wait),
+    // this returns once the outside clock has reached that point, and the page meanwhile gets
+    // its turn. Empty: virtual time runs as fast as the program waits.
+    std::function<void(uint64_t atNanoseconds)> pace;
 };
+
+// A key wait on a paced machine lets this much time pass a step, keys arriving meanwhile.
+constexpr uint64_t kPacedKeyWaitNanoseconds = 4'000'000;
 
 void ResetMachine(const MachineConfig& config = {});
 // The host's local time now, for MachineConfig::startTime.
@@ -97,6 +105,9 @@ void FailFileClose(bool fail);
 // FileCreateUnique draws its names from this seed from now on, so that a test can know the
 // next name; the machine starts from a seed of its own.
 void SeedUniqueFileNames(uint32_t seed);
+// Runs in the main flow each time FileRename has put a file in place, with its new name: the
+// moment a file the program wrote is whole (a web page then offers it for download).
+void ObserveFinishedFiles(std::function<void(const std::string& name)> observer);
 
 // --- environment ------------------------------------------------------------------------------
 // Overrides the host's environment as the program sees it.

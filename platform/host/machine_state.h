@@ -84,6 +84,7 @@ struct Machine {
     bool failFileCreate = false;
     bool failFileClose = false;
     std::mt19937 uniqueFileNames{std::random_device{}()};
+    std::function<void(const std::string& name)> finishedFileObserver;
 
     // Environment overrides: a value, or nullopt for a variable taken away.
     std::map<std::string, std::optional<std::string>> environment;

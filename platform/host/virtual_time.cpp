@@ -121,11 +121,15 @@ void WaitForKeyStep()
     {
         std::lock_guard guard(machine.lock);
         ++machine.timeMoves;
-        if (!machine.actions.empty())
+        if (machine.config.pace)
+            next = machine.virtualNow + kPacedKeyWaitNanoseconds;
+        else if (!machine.actions.empty())
             next = std::max(machine.actions.front().atNanoseconds, machine.virtualNow);
         else
             stallHandler = machine.stallHandler;
     }
+    if (next && machine.config.pace)
+        machine.config.pace(*next);
     if (next)
         AdvanceTo(*next);
     else if (stallHandler)

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -232,6 +233,17 @@ TEST_F(FileTest, RenameReplacesAndRemoveReportsAbsence)
     EXPECT_EQ(Contents(to), "new");
     EXPECT_TRUE(FileRemove(to.c_str()));
     EXPECT_FALSE(FileRemove(to.c_str()));
+}
+
+TEST_F(FileTest, ObserverHearsOfEachFilePutInPlaceAndNotOfAFailedRename)
+{
+    std::vector<std::string> finished;
+    host::ObserveFinishedFiles([&finished](const std::string& name) { finished.push_back(name); });
+    const std::string from = PathOf("b.tmp"), to = PathOf("B.APP");
+    std::ofstream(from) << "answers";
+    EXPECT_TRUE(FileRename(from.c_str(), to.c_str()));
+    EXPECT_FALSE(FileRename(from.c_str(), to.c_str()));  // gone already
+    EXPECT_EQ(finished, std::vector<std::string>{to});
 }
 
 using EnvironmentTest = MachineTest;

@@ -1,0 +1,22 @@
+// The page's keys as the window's: a key event's `code` (the key's place on the keyboard,
+// whatever the layout) and its modifiers, through the window's US key map to BIOS codes.
+#pragma once
+#include <SDL_scancode.h>
+#include <stdint.h>
+
+// The modifiers as the page passes them, one bit each.
+enum PageModifier : unsigned {
+    kPageShift = 1,
+    kPageCtrl = 2,
+    kPageAlt = 4,
+    kPageCapsLock = 8,
+    kPageNumLock = 16,
+};
+
+// The key at this place, by the event's `code` ("KeyA", "ArrowUp", "Numpad7", ...);
+// SDL_SCANCODE_UNKNOWN for a code the PC keyboard has no key for.
+SDL_Scancode ScancodeForDomCode(const char* code);
+
+// The key value the BIOS buffer receives for the key with these modifiers (PageModifier
+// bits); 0 when it gives nothing.
+uint16_t PageKeyCode(const char* code, unsigned pageModifiers);

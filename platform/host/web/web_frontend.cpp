@@ -1,0 +1,176 @@
+#include "platform/host/web/web_frontend.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/host/display_dump.h"
+#include "platform/host/machine.h"
+#include "platform/host/presentation.h"
+#include "platform/host/web/dom_keys.h"
+#include "tools/dsmf/dsmf_writer.h"
+#include "tools/dsmf/file_bytes.h"
+#include "tools/mod2dsmf/module_conversion.h"
+
+namespace {
+
+// A machine that fell this far behind the page (a hidden tab, a slow computer) counts on
+// from now rather than rush through what it missed.
+constexpr double kMostLagMilliseconds = 100;
+// The program never runs longer than this without giving the page a turn for frames and keys.
+constexpr double kLongestTurnMilliseconds = 16;
+
+double pageOrigin = 0;  // the page's clock, in ms, at the machine's time 0
+double lastTurn = 0;
+
+// What the page's script is given; each looks for its handler on the module and does
+// nothing without one.
+EM_JS(void, PageTakeSound, (const int16_t* frames, uint32_t frameCount), {
+    if (Module.onSound)
+        Module.onSound(HEAP16.slice(frames >> 1, (frames >> 1) + frameCount * 2));
+});
+
+EM_JS(void, PageOfferFile, (const char* name, const uint8_t* bytes, uint32_t size), {
+    if (Module.onFile)
+        Module.onFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+});
+
+EM_JS(void, PageProgramEnded, (int status), {
+    if (Module.onProgramEnd)
+        Module.onProgramEnd(status);
+});
+
+double MachineMilliseconds(uint64_t nanoseconds)
+{
+    return static_cast<double>(nanoseconds) / 1e6;
+}
+
+// The sound the card played since the last turn, on to the page's audio.
+void HandOverSound()
+{
+    const std::vector<int16_t>& played = host::PlayedSound();
+    if (!played.empty())
+        PageTakeSound(played.data(), static_cast<uint32_t>(played.size() / 2));
+    host::DropPlayedSound();
+}
+
+// Holds the machine's clock to the page's: returns when the page's clock has reached the
+// machine's time atNanoseconds, giving the page its turn on the way. A wait already over
+// returns at once, unless the program has kept the page waiting too long.
+void PaceToPage(uint64_t atNanoseconds)
+{
+    const double now = emscripten_get_now();
+    double at = pageOrigin + MachineMilliseconds(atNanoseconds);
+    if (now - at > kMostLagMilliseconds) {
+        pageOrigin = now - MachineMilliseconds(atNanoseconds);
+        at = now;
+    }
+    if (at <= now && now - lastTurn < kLongestTurnMilliseconds)
+        return;
+    HandOverSound();
+    emscripten_sleep(at > now ? static_cast<unsigned>(std::ceil(at - now)) : 0);
+    lastTurn = emscripten_get_now();
+}
+
+void OfferFinishedFile(const std::string& name)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (LoadBytes(name, bytes, error))
+        PageOfferFile(name.c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+host::Presentation frame;
+std::vector<uint8_t> dump;
+std::string conversionError;
+
+} // namespace
+
+int RunWeb(const WebOptions& options, ProgramEntry entry)
+{
+    host::MachineConfig config;
+    config.startTime = host::HostLocalTime();
+    config.soundCard = options.sound;
+    config.logPorts = false;
+    config.echoConsole = false;
+    config.pace = PaceToPage;
+    host::ResetMachine(config);
+    pageOrigin = lastTurn = emscripten_get_now();
+    host::ObserveFinishedFiles(OfferFinishedFile);
+    const int status = entry();
+    HandOverSound();
+    PageProgramEnded(status);
+    return status;
+}
+
+// The page's side. These run between the program's turns, while its stack is put away.
+extern "C" {
+
+// The display now, as RGBA bytes of zorv_frame_width() x zorv_frame_height() pixels.
+EMSCRIPTEN_KEEPALIVE const uint32_t* zorv_frame(int cursorOn)
+{
+    host::PresentDisplay(frame, cursorOn != 0);
+    for (uint32_t& pixel : frame.pixels)  // 0xAARRGGBB to the bytes R, G, B, A
+        pixel = (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
+    return frame.pixels.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int zorv_frame_width()
+{
+    return frame.width;
+}
+
+EMSCRIPTEN_KEEPALIVE int zorv_frame_height()
+{
+    return frame.height;
+}
+
+// A key pressed on the page (its event's code and PageModifier bits) into the BIOS buffer;
+// answers the key value, 0 when the key gives nothing.
+EMSCRIPTEN_KEEPALIVE int zorv_key(const char* code, int modifiers)
+{
+    const uint16_t key = PageKeyCode(code, static_cast<unsigned>(modifiers));
+    if (key != 0)
+        host::PushKey(key);
+    return key;
+}
+
+// Ends the program from outside, as closing the window does.
+EMSCRIPTEN_KEEPALIVE void zorv_stop()
+{
+    host::RequestExit(0);
+}
+
+EMSCRIPTEN_KEEPALIVE double zorv_machine_milliseconds()
+{
+    return MachineMilliseconds(host::NowNanoseconds());
+}
+
+// The display's memory (or text cells) and the DAC, as a headless dump writes them; its size
+// in *size.
+EMSCRIPTEN_KEEPALIVE const uint8_t* zorv_display_dump(uint32_t* size)
+{
+    dump = host::DisplayDumpBytes();
+    *size = static_cast<uint32_t>(dump.size());
+    return dump.data();
+}
+
+// A module of the MOD family in the file `from` as a music file `to`; answers "" or why not.
+EMSCRIPTEN_KEEPALIVE const char* zorv_convert_module(const char* from, const char* to)
+{
+    std::vector<uint8_t> module, bytes;
+    DsmfSong song;
+    std::vector<std::string> notes;
+    conversionError.clear();
+    if (LoadBytes(from, module, conversionError) &&
+        ConvertModule(module, song, conversionError, notes) &&
+        EncodeDsmf(song, bytes, conversionError))
+        SaveBytes(to, bytes, conversionError);
+    return conversionError.c_str();
+}
+
+} // extern "C"
