@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the Release build, then the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the DOS program in DOSBox, the real-time
-# run under ThreadSanitizer, then a short run of each fuzz target. It prints a line for each
-# build and each group of tests, the output of every failing test, and CTest's closing lines
-# for each run; the whole output of the builds and runs stays in each build folder (build.log,
-# ctest.log).
+# AddressSanitizer and UndefinedBehaviorSanitizer, the DOS program in DOSBox, the web page in
+# headless Chromium, the real-time run under ThreadSanitizer, then a short run of each fuzz
+# target. It prints a line for each build and each group of tests, the output of every
+# failing test, and CTest's closing lines for each run; the whole output of the builds and
+# runs stays in each build folder (build.log, ctest.log).
 set -euo pipefail
 cd "$(dirname "$0")"
 # Nothing here reads standard input; without one, the first file opened would take its place.
@@ -53,6 +53,17 @@ done
 build dos build-test-dos -DCMAKE_TOOLCHAIN_FILE=platform/dos/toolchain.cmake
 echo "=== DOSBox bench"
 /usr/bin/python3 tests/dos/dosbox_bench.py build-test-dos build-test-release/zorv build-test-dos/bench
+
+# The web page built with Emscripten, in headless Chromium against the Release build's zorv;
+# the node test runner's summary is printed, and all its output on a failure.
+echo "=== web build and browser tests"
+mkdir -p build-test-web
+if ! tests/web/run_browser_tests.sh build-test-release >build-test-web/browser.log 2>&1; then
+    cat build-test-web/browser.log
+    echo "=== web tests failed (the output above is in build-test-web/browser.log)"
+    exit 1
+fi
+grep '^# ' build-test-web/browser.log
 
 # The real-time runs (program thread, timer thread, audio and presentation; then the window
 # with SDL's threads) under ThreadSanitizer, which stops them at the first data race.

@@ -18,9 +18,10 @@
 
 namespace {
 
-// A machine that fell this far behind the page (a hidden tab, a slow computer) counts on
-// from now rather than rush through what it missed.
-constexpr double kMostLagMilliseconds = 100;
+// A machine held up by the page catches up, so that the music keeps its time; one that fell
+// this far behind (a hidden tab, a slow computer) counts on from now rather than rush
+// through all it missed.
+constexpr double kMostLagMilliseconds = 250;
 // The program never runs longer than this without giving the page a turn for frames and keys.
 constexpr double kLongestTurnMilliseconds = 16;
 
@@ -150,13 +151,17 @@ EMSCRIPTEN_KEEPALIVE double zorv_machine_milliseconds()
     return MachineMilliseconds(host::NowNanoseconds());
 }
 
-// The display's memory (or text cells) and the DAC, as a headless dump writes them; its size
-// in *size.
-EMSCRIPTEN_KEEPALIVE const uint8_t* zorv_display_dump(uint32_t* size)
+// The display's memory (or text cells) and the DAC, as a headless dump writes them, of
+// zorv_display_dump_size() bytes.
+EMSCRIPTEN_KEEPALIVE const uint8_t* zorv_display_dump()
 {
     dump = host::DisplayDumpBytes();
-    *size = static_cast<uint32_t>(dump.size());
     return dump.data();
+}
+
+EMSCRIPTEN_KEEPALIVE uint32_t zorv_display_dump_size()
+{
+    return static_cast<uint32_t>(dump.size());
 }
 
 // A module of the MOD family in the file `from` as a music file `to`; answers "" or why not.

@@ -2,9 +2,13 @@
 // at it too), come from the program's turns through a ring and go out 128 at a time.
 'use strict';
 
-const kRingFrames = 16384;  // 0.74 s at 22050; more than that and the oldest go
+const kRingFrames = 16384;
 const kLeadFrames = 2048;   // in hand before playing (again): 93 ms at 22050
-const kTap = @ZORV_AUDIO_TAP@;  // hand back what was played, for the browser tests
+// More in hand than this (the program caught up after the page was held up) and the oldest
+// go, down to the lead, so that the sound keeps with the picture.
+const kMostFrames = 4096;
+// Hand back all that went out from the first play on, silences included, for the browser tests.
+const kTap = @ZORV_AUDIO_TAP@;
 const kTapFrames = 4096;
 
 class ZorvSound extends AudioWorkletProcessor {
@@ -14,6 +18,7 @@ class ZorvSound extends AudioWorkletProcessor {
         this.first = 0;   // the oldest frame in the ring
         this.count = 0;   // frames in the ring
         this.playing = false;
+        this.played = false;  // anything yet
         this.tap = kTap ? new Int16Array(kTapFrames * 2) : null;
         this.tapped = 0;
         this.port.onmessage = event => this.take(event.data);
@@ -22,15 +27,20 @@ class ZorvSound extends AudioWorkletProcessor {
     take(frames) {
         const frameCount = frames.length / 2;
         for (let i = 0; i < frameCount; ++i) {
-            if (this.count === kRingFrames) {
-                this.first = (this.first + 1) % kRingFrames;
-                --this.count;
-            }
+            if (this.count === kRingFrames)
+                this.drop(1);
             const at = (this.first + this.count) % kRingFrames;
             this.ring[at * 2] = frames[i * 2];
             this.ring[at * 2 + 1] = frames[i * 2 + 1];
             ++this.count;
         }
+        if (this.count > kMostFrames)
+            this.drop(this.count - kLeadFrames);
+    }
+
+    drop(frameCount) {
+        this.first = (this.first + frameCount) % kRingFrames;
+        this.count -= frameCount;
     }
 
     keep(left, right) {
@@ -52,13 +62,13 @@ class ZorvSound extends AudioWorkletProcessor {
             if (this.playing && this.count > 0) {
                 l = this.ring[this.first * 2];
                 r = this.ring[this.first * 2 + 1];
-                this.first = (this.first + 1) % kRingFrames;
-                --this.count;
-                if (this.tap)
-                    this.keep(l, r);
+                this.drop(1);
+                this.played = true;
             } else {
                 this.playing = false;
             }
+            if (this.tap && this.played)
+                this.keep(l, r);
             left[i] = l / 32768;
             right[i] = r / 32768;
         }

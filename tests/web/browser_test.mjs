@@ -1,0 +1,354 @@
+// The web page in headless Chromium against the host: the same screens and file as a headless
+// run of zorv fed the same keys at the same machine times, the credits at the end, and the
+// sound the page played against zorv-render of the song.
+// Run by tests/web/run_browser_tests.sh, which builds the page with its sound tapped.
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before, describe, test} from 'node:test';
+
+import {launchChromium, openPage, pressKey, serveFolder, typeText} from './browser.mjs';
+
+const site = process.env.ZORV_SITE;
+const zorv = process.env.ZORV;
+const zorvRender = process.env.ZORV_RENDER;
+const mod2dsmf = process.env.ZORV_MOD2DSMF;
+const music = process.env.ZORV_MUSIC;
+
+const kScrollerRows = [83, 102];  // the band the scroller moves in, which timing may shift
+const kSoundRate = 22050;
+
+// The questionnaire's answers, the nickname first, then the two lists (an empty line ends each).
+const kAnswers = ['Dude', ...Array.from({length: 20}, (_, i) => `A ${i + 2}`),
+    'first release', '', 'because', ''];
+
+// One visit, at machine times in ms: each step's keys are pressed, or its screen taken.
+const kVisit = [
+    {at: 3000, screen: 'title'},
+    {at: 3000, keys: ['ArrowDown']},
+    {at: 3300, screen: 'down'},
+    {at: 3300, keys: ['ArrowUp']},
+    {at: 3600, screen: 'up'},
+    {at: 3600, keys: ['Enter']},
+    {at: 4100, screen: 'form'},
+    {at: 4100, answers: kAnswers},
+    {at: 5500, screen: 'filled'},
+    {at: 5500, keys: ['Space']},
+    {at: 8500, screen: 'back'},
+    {at: 8500, keys: ['Escape']},
+];
+const kEndOfVisit = 12500;
+
+const kScriptKeys = {ArrowDown: 'down', ArrowUp: 'up', Enter: 'enter', Space: 'space', Escape: 'esc'};
+
+function hostScript() {
+    const lines = [];
+    let now = 0;
+    for (const step of [...kVisit, {at: kEndOfVisit}]) {
+        if (step.at > now)
+            lines.push(`wait ${step.at - now}`);
+        now = step.at;
+        if (step.screen)
+            lines.push(`dump ${step.screen}.dump`);
+        for (const key of step.keys ?? [])
+            lines.push(`key ${kScriptKeys[key]}`);
+        for (const answer of step.answers ?? []) {
+            if (answer)
+                lines.push(`type ${answer}`);
+            lines.push('key enter');
+        }
+    }
+    return lines.join('\n') + '\n';
+}
+
+// The host's run of the visit: its dumps, its application file and what it printed.
+async function runHost(folder) {
+    await fs.copyFile(music, path.join(folder, 'zorv.dat'));
+    await fs.writeFile(path.join(folder, 'visit.script'), hostScript());
+    const run = spawnSync(zorv, ['--headless', '--script', 'visit.script'],
+        {cwd: folder, encoding: 'latin1'});
+    assert.equal(run.status, 0, run.stderr);
+    const screens = {};
+    for (const step of kVisit.filter(step => step.screen))
+        screens[step.screen] = await fs.readFile(path.join(folder, `${step.screen}.dump`));
+    return {screens, application: await fs.readFile(path.join(folder, 'DUDE.APP')),
+        output: run.stdout};
+}
+
+function widen(intensity) {
+    const six = intensity & 0x3F;
+    return six << 2 | six >> 4;
+}
+
+// A mode 19 dump as the RGB a person sees.
+function dumpColours(dump) {
+    assert.equal(dump.length, 64000 + 768, 'a mode 19 dump');
+    const rgb = new Uint8Array(64000 * 3);
+    for (let i = 0; i < 64000; ++i)
+        for (let c = 0; c < 3; ++c)
+            rgb[i * 3 + c] = widen(dump[64000 + dump[i] * 3 + c]);
+    return rgb;
+}
+
+// Bytes out of the page as base64, which the page makes and hands over quickly: a slow hand-
+// over would hold up the program, whose clock and sound these tests also watch.
+const kBase64 = `
+    window.zorvBase64 = bytes => {
+        let binary = '';
+        for (let i = 0; i < bytes.length; i += 8192)
+            binary += String.fromCharCode(...bytes.subarray(i, i + 8192));
+        return btoa(binary);
+    };`;
+
+async function fromPage(page, makeBytes) {
+    return Buffer.from(await page.evaluate(`zorvBase64((${makeBytes})())`), 'base64');
+}
+
+// The canvas read back at the middle of each of the 320 x 200 pixels it shows.
+async function canvasColours(page) {
+    return new Uint8Array(await fromPage(page, () => {
+        const canvas = document.getElementById('screen');
+        const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        const rgb = new Uint8Array(320 * 200 * 3);
+        for (let y = 0; y < 200; ++y) {
+            const row = Math.floor((y + 0.5) * canvas.height / 200);
+            for (let x = 0; x < 320; ++x) {
+                const at = (row * canvas.width + Math.floor((x + 0.5) * canvas.width / 320)) * 4;
+                rgb.set(pixels.subarray(at, at + 3), (y * 320 + x) * 3);
+            }
+        }
+        return rgb;
+    }));
+}
+
+// The rows, outside the scroller's band, where two pictures differ.
+function differingRows(seen, expected) {
+    const rows = [];
+    for (let y = 0; y < 200; ++y) {
+        if (y >= kScrollerRows[0] && y < kScrollerRows[1])
+            continue;
+        const start = y * 320 * 3, end = start + 320 * 3;
+        if (!seen.subarray(start, end).every((value, i) => value === expected[start + i]))
+            rows.push(y);
+    }
+    return rows;
+}
+
+async function pageDump(page) {
+    return fromPage(page, () => {
+        const module = zorvPage.module;
+        const dump = module._zorv_display_dump();
+        return module.HEAPU8.slice(dump, dump + module._zorv_display_dump_size());
+    });
+}
+
+async function untilMachineTime(page, milliseconds) {
+    await page.waitForFunction(at => zorvPage.module._zorv_machine_milliseconds() >= at,
+        {polling: 5, timeout: 30000}, milliseconds);
+}
+
+function textRows(dump) {
+    const rows = [];
+    for (let row = 0; row < 25; ++row) {
+        let text = '';
+        for (let column = 0; column < 80; ++column)
+            text += String.fromCharCode(dump[(row * 80 + column) * 2]);
+        rows.push(text.trimEnd());
+    }
+    while (rows.length && rows[rows.length - 1] === '')
+        rows.pop();
+    return rows;
+}
+
+// --- sound -------------------------------------------------------------------------------
+
+async function tappedSound(page) {
+    const bytes = await fromPage(page, () => {
+        const frames = new Int16Array(zorvPage.tap.reduce((sum, chunk) => sum + chunk.length, 0));
+        let at = 0;
+        for (const chunk of zorvPage.tap) {
+            frames.set(chunk, at);
+            at += chunk.length;
+        }
+        return new Uint8Array(frames.buffer);
+    });
+    return new Int16Array(bytes.buffer, bytes.byteOffset, bytes.length / 2);
+}
+
+function wavFrames(bytes) {
+    let at = 12;
+    while (at + 8 <= bytes.length) {
+        const id = bytes.toString('latin1', at, at + 4), size = bytes.readUInt32LE(at + 4);
+        if (id === 'data')
+            return new Int16Array(bytes.buffer.slice(bytes.byteOffset + at + 8, bytes.byteOffset + at + 8 + size));
+        at += 8 + size + (size & 1);
+    }
+    throw new Error('no data chunk');
+}
+
+const kEnvelopeFrames = 44;  // 2 ms a step
+const kEnvelopeSteps = 10;   // over 20 ms
+
+// The loudness of the stereo frames over 20 ms, every 2 ms.
+function envelope(frames) {
+    const bins = Math.floor(frames.length / 2 / kEnvelopeFrames);
+    const steps = new Float64Array(bins);
+    for (let bin = 0; bin < bins; ++bin)
+        for (let i = bin * kEnvelopeFrames * 2; i < (bin + 1) * kEnvelopeFrames * 2; ++i)
+            steps[bin] += Math.abs(frames[i]);
+    const out = new Float64Array(bins);
+    let sum = 0;
+    for (let bin = 0; bin < bins; ++bin) {
+        sum += steps[bin] - (bin >= kEnvelopeSteps ? steps[bin - kEnvelopeSteps] : 0);
+        out[bin] = sum;
+    }
+    return out;
+}
+
+function correlation(a, b) {
+    const n = Math.min(a.length, b.length);
+    let ma = 0, mb = 0;
+    for (let i = 0; i < n; ++i) { ma += a[i]; mb += b[i]; }
+    ma /= n; mb /= n;
+    let ab = 0, aa = 0, bb = 0;
+    for (let i = 0; i < n; ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) ** 2;
+        bb += (b[i] - mb) ** 2;
+    }
+    return ab / Math.sqrt(aa * bb);
+}
+
+const seconds = s => Math.round(s * kSoundRate / kEnvelopeFrames);  // in envelope bins
+
+// Where the render's envelope stands best against the page's from `from` to `to` (bins): the
+// lag, in bins, by which the page comes later, searched from `least` to `most`.
+function bestLag(played, rendered, from, to, least, most) {
+    let best = {lag: least, match: -Infinity};
+    const window = played.subarray(from, to);
+    for (let lag = least; lag <= most; ++lag) {
+        if (from - lag < 0)
+            continue;
+        const match = correlation(window, rendered.subarray(from - lag, to - lag));
+        if (match > best.match)
+            best = {lag, match};
+    }
+    return best;
+}
+
+// --- the page ------------------------------------------------------------------------------
+
+let server, chromium, host, folder;
+
+before(async () => {
+    for (const [name, value] of Object.entries({site, zorv, zorvRender, mod2dsmf, music}))
+        assert.ok(value, `${name} is given in the environment`);
+    folder = await fs.mkdtemp(path.join(os.tmpdir(), 'zorv-browser-'));
+    const hostFolder = path.join(folder, 'host');
+    await fs.mkdir(hostFolder);
+    host = await runHost(hostFolder);
+    server = await serveFolder(site);
+    chromium = await launchChromium();
+});
+
+after(async () => {
+    await chromium?.close();
+    server?.server.close();
+    if (folder)
+        await fs.rm(folder, {recursive: true, force: true});
+});
+
+describe('a visit through the page', () => {
+    let page, downloads, startedAt;
+
+    before(async () => {
+        page = await openPage(chromium.browser, server.address);
+        await page.evaluate(kBase64);
+        downloads = path.join(folder, 'downloads');
+        await fs.mkdir(downloads);
+        const session = await page.createCDPSession();
+        await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+    });
+
+    after(async () => page?.close());
+
+    test('a click takes the cover away and starts the program with sound', async () => {
+        await page.click('#cover');
+        await page.waitForFunction(() => zorvPage.firstFrameAt !== null);
+        startedAt = await page.evaluate(() => zorvPage.startedAt);
+        assert.equal(await page.$('#cover'), null);
+    });
+
+    test('the keys and the questionnaire give the host\'s screens, on the canvas too', async () => {
+        for (const step of kVisit) {
+            await untilMachineTime(page, step.at);
+            for (const key of step.keys ?? [])
+                await pressKey(page, key);
+            for (const answer of step.answers ?? []) {
+                await typeText(page, answer);
+                await pressKey(page, 'Enter');
+            }
+            if (!step.screen)
+                continue;
+            const expected = host.screens[step.screen];
+            const seen = await pageDump(page);
+            if (expected.length === 4000 + 768) {
+                assert.deepEqual(textRows(seen), textRows(expected), `${step.screen}: the text`);
+                assert.ok(seen.equals(expected), `${step.screen}: the cells and the DAC`);
+            } else {
+                await page.evaluate(() => new Promise(requestAnimationFrame));
+                assert.deepEqual(differingRows(await canvasColours(page), dumpColours(expected)), [],
+                    `${step.screen}: the canvas against the host's dump`);
+            }
+        }
+    });
+
+    test('the machine\'s clock keeps to the page\'s within 5 %', async () => {
+        const {machine, now} = await page.evaluate(() =>
+            ({machine: zorvPage.module._zorv_machine_milliseconds(), now: performance.now()}));
+        const ratio = machine / (now - startedAt);
+        assert.ok(Math.abs(ratio - 1) < 0.05, `machine time ${machine} ms in ${now - startedAt} ms`);
+    });
+
+    test('the application is downloaded, byte for byte the host\'s', async () => {
+        const file = path.join(downloads, 'DUDE.APP');
+        for (let tries = 0; tries < 100; ++tries) {
+            if (await fs.stat(file).catch(() => null))
+                break;
+            await new Promise(resolve => setTimeout(resolve, 50));
+        }
+        assert.ok((await fs.readFile(file)).equals(host.application));
+    });
+
+    test('Esc ends the program with the credits on the page, and they stay', async () => {
+        await page.waitForFunction(() => zorvPage.ended !== null, {timeout: 15000});
+        assert.equal(await page.evaluate(() => zorvPage.ended), 0);
+        const rows = textRows(await pageDump(page));
+        assert.ok(rows.filter(row => row !== '').length >= 6, rows.join('\n'));
+        assert.ok(host.output.trimEnd().endsWith(rows.join('\n')),
+            `the screen ends as the host's console output does:\n${rows.join('\n')}`);
+        await new Promise(resolve => setTimeout(resolve, 500));
+        assert.deepEqual(textRows(await pageDump(page)), rows);
+        assert.equal(await page.evaluate(() => zorvPage.module._zorv_frame_width()), 640);
+    });
+
+    test('the sound played is the song as zorv-render plays it, at its speed', async () => {
+        const rendered = path.join(folder, 'render.wav');
+        const render = spawnSync(zorvRender, [music, rendered, '--seconds', '14'], {encoding: 'utf8'});
+        assert.equal(render.status, 0, render.stderr);
+        const song = envelope(wavFrames(await fs.readFile(rendered)));
+        const played = envelope(await tappedSound(page));
+        assert.ok(played.length > seconds(9.5), `${played.length} envelope bins played`);
+        // Past the fade-in, and before the fade-out that follows Esc at 8.5 s.
+        const early = bestLag(played, song, seconds(2), seconds(4), 0, seconds(1));
+        const late = bestLag(played, song, seconds(7), seconds(9), early.lag - seconds(0.1),
+            early.lag + seconds(0.1));
+        const match = correlation(played.subarray(seconds(1.5), seconds(9.5)),
+            song.subarray(seconds(1.5) - early.lag, seconds(9.5) - early.lag));
+        assert.ok(match >= 0.95, `envelope correlation ${match}`);
+        const speed = (seconds(5) - (late.lag - early.lag)) / seconds(5);
+        assert.ok(Math.abs(speed - 1) <= 0.005, `speed ${speed} (lags ${early.lag}, ${late.lag})`);
+    });
+});
