@@ -341,14 +341,20 @@ describe('a visit through the page', () => {
         const song = envelope(wavFrames(await fs.readFile(rendered)));
         const played = envelope(await tappedSound(page));
         assert.ok(played.length > seconds(9.5), `${played.length} envelope bins played`);
-        // Past the fade-in, and before the fade-out that follows Esc at 8.5 s.
-        const early = bestLag(played, song, seconds(2), seconds(4), 0, seconds(1));
-        const late = bestLag(played, song, seconds(7), seconds(9), early.lag - seconds(0.1),
+        // Past the fade-in, off the questionnaire's typing (which may hold the page up), and
+        // before the fade-out that follows Esc at 8.5 s.
+        const early = bestLag(played, song, seconds(1.5), seconds(3.5), 0, seconds(1));
+        const late = bestLag(played, song, seconds(6.5), seconds(8.5), early.lag - seconds(0.1),
             early.lag + seconds(0.1));
-        const match = correlation(played.subarray(seconds(1.5), seconds(9.5)),
-            song.subarray(seconds(1.5) - early.lag, seconds(9.5) - early.lag));
-        assert.ok(match >= 0.95, `envelope correlation ${match}`);
         const speed = (seconds(5) - (late.lag - early.lag)) / seconds(5);
         assert.ok(Math.abs(speed - 1) <= 0.005, `speed ${speed} (lags ${early.lag}, ${late.lag})`);
+        const matches = [];
+        for (let start = 1.5; start < 8.5; ++start) {
+            const least = Math.min(early.lag, late.lag) - seconds(0.05);
+            const most = Math.max(early.lag, late.lag) + seconds(0.05);
+            matches.push(bestLag(played, song, seconds(start), seconds(start + 1), least, most).match);
+        }
+        const match = matches.reduce((sum, value) => sum + value, 0) / matches.length;
+        assert.ok(match >= 0.95, `envelope correlation ${match} (each second: ${matches})`);
     });
 });

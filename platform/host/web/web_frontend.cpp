@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/data_directory.h"
 #include "platform/host/display_dump.h"
 #include "platform/host/machine.h"
 #include "platform/host/presentation.h"
@@ -24,6 +25,10 @@ namespace {
 constexpr double kMostLagMilliseconds = 250;
 // The program never runs longer than this without giving the page a turn for frames and keys.
 constexpr double kLongestTurnMilliseconds = 16;
+
+// Where the page puts the music it ships (zorv_page.js writes it there); a file dropped onto
+// the page goes to the current directory, "/", and wins over it.
+constexpr char kDataDirectory[] = "/data";
 
 double pageOrigin = 0;  // the page's clock, in ms, at the machine's time 0
 double lastTurn = 0;
@@ -100,6 +105,7 @@ int RunWeb(const WebOptions& options, ProgramEntry entry)
     config.echoConsole = false;
     config.pace = PaceToPage;
     host::ResetMachine(config);
+    host::SetDataDirectory(kDataDirectory);
     pageOrigin = lastTurn = emscripten_get_now();
     host::ObserveFinishedFiles(OfferFinishedFile);
     const int status = entry();

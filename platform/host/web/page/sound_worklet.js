@@ -4,9 +4,10 @@
 
 const kRingFrames = 16384;
 const kLeadFrames = 2048;   // in hand before playing (again): 93 ms at 22050
-// More in hand than this (the program caught up after the page was held up) and the oldest
-// go, down to the lead, so that the sound keeps with the picture.
-const kMostFrames = 4096;
+// More in hand than this (the program caught up after the page held it up so long that the
+// sound ran dry) and the oldest go, down to the lead, so that the sound keeps with the
+// picture. The margin is wider than what the page's turns bring at once.
+const kMostFrames = kLeadFrames + 1024;
 // Hand back all that went out from the first play on, silences included, for the browser tests.
 const kTap = @ZORV_AUDIO_TAP@;
 const kTapFrames = 4096;

@@ -158,9 +158,11 @@
             },
         });
         if (music === null) {
+            // The program's data directory, beneath its current one (web_frontend.cpp).
             const response = await fetch('zorv.dat');
+            module.FS.mkdir('/data');
             if (response.ok)
-                module.FS.writeFile('zorv.dat', new Uint8Array(await response.arrayBuffer()));
+                module.FS.writeFile('/data/zorv.dat', new Uint8Array(await response.arrayBuffer()));
         } else if (isModule) {
             module.FS.writeFile('dropped.mod', music);
             const error = module.ccall('zorv_convert_module', 'string', ['string', 'string'],
