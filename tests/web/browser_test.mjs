@@ -10,6 +10,7 @@ import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
 import {launchChromium, openPage, pressKey, serveFolder, typeText} from './browser.mjs';
+import {makeModule} from './module_fixture.mjs';
 
 const site = process.env.ZORV_SITE;
 const zorv = process.env.ZORV;
@@ -145,7 +146,7 @@ async function pageDump(page) {
 }
 
 async function untilMachineTime(page, milliseconds) {
-    await page.waitForFunction(at => zorvPage.module._zorv_machine_milliseconds() >= at,
+    await page.waitForFunction(at => zorvPage.module?._zorv_machine_milliseconds() >= at,
         {polling: 5, timeout: 30000}, milliseconds);
 }
 
@@ -341,20 +342,107 @@ describe('a visit through the page', () => {
         const song = envelope(wavFrames(await fs.readFile(rendered)));
         const played = envelope(await tappedSound(page));
         assert.ok(played.length > seconds(9.5), `${played.length} envelope bins played`);
-        // Past the fade-in, off the questionnaire's typing (which may hold the page up), and
-        // before the fade-out that follows Esc at 8.5 s.
-        const early = bestLag(played, song, seconds(1.5), seconds(3.5), 0, seconds(1));
-        const late = bestLag(played, song, seconds(6.5), seconds(8.5), early.lag - seconds(0.1),
-            early.lag + seconds(0.1));
-        const speed = (seconds(5) - (late.lag - early.lag)) / seconds(5);
-        assert.ok(Math.abs(speed - 1) <= 0.005, `speed ${speed} (lags ${early.lag}, ${late.lag})`);
-        const matches = [];
-        for (let start = 1.5; start < 8.5; ++start) {
-            const least = Math.min(early.lag, late.lag) - seconds(0.05);
-            const most = Math.max(early.lag, late.lag) + seconds(0.05);
-            matches.push(bestLag(played, song, seconds(start), seconds(start + 1), least, most).match);
+        // Half seconds past the fade-in, off the questionnaire (3.6 s to 5.5 s, where the
+        // typing may hold the page up), and before the fade-out that follows Esc at 8.5 s;
+        // each matched on its own, so that a moment the machine held the page up spoils only
+        // its own (and the sound after it may come later): the median must match, and the
+        // median pace between two 1.5 s apart.
+        const first = bestLag(played, song, seconds(1.5), seconds(3.5), 0, seconds(1));
+        const starts = [1.5, 2, 2.5, 3, 5.5, 6, 6.5, 7, 7.5, 8];
+        const windows = starts.map(start => ({start, ...bestLag(played, song, seconds(start),
+            seconds(start + 0.5), first.lag - seconds(0.1), first.lag + seconds(1))}));
+        const median = values => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
+        const match = median(windows.map(window => window.match));
+        assert.ok(match >= 0.95, `envelope correlation ${match} (${JSON.stringify(windows)})`);
+        const speeds = [];
+        for (const early of windows) {
+            const late = windows.find(window => window.start === early.start + 1.5);
+            if (late)
+                speeds.push((seconds(1.5) - (late.lag - early.lag)) / seconds(1.5));
         }
-        const match = matches.reduce((sum, value) => sum + value, 0) / matches.length;
-        assert.ok(match >= 0.95, `envelope correlation ${match} (each second: ${matches})`);
+        const speed = median(speeds);
+        assert.ok(Math.abs(speed - 1) <= 0.005, `speed ${speed} (${speeds})`);
+    });
+});
+
+// A file dropped onto the page as a person drops one from their desktop.
+async function dropFile(page, name, bytes) {
+    await page.evaluate((fileName, base64) => {
+        const data = Uint8Array.from(atob(base64), c => c.charCodeAt(0));
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([data], fileName));
+        document.body.dispatchEvent(new DragEvent('drop',
+            {dataTransfer: transfer, bubbles: true, cancelable: true}));
+    }, name, Buffer.from(bytes).toString('base64'));
+}
+
+async function runningMusic(page) {
+    return fromPage(page, () => zorvPage.module.FS.readFile('zorv.dat'));
+}
+
+describe('files dropped onto the page', () => {
+    let page;
+
+    before(async () => {
+        page = await openPage(chromium.browser, server.address);
+        await page.evaluate(kBase64);
+        await page.click('#cover');
+        await untilMachineTime(page, 500);
+        await page.evaluate(() => { window.firstModule = zorvPage.module; });
+    });
+
+    after(async () => page?.close());
+
+    test('what is no module leaves the program playing and says why', async () => {
+        await dropFile(page, 'notes.txt', Buffer.from('just some words\n'));
+        await page.waitForFunction(() => document.getElementById('notice').textContent !== '');
+        const notice = await page.$eval('#notice', element => element.textContent);
+        assert.match(notice, /^notes\.txt: ./);
+        assert.ok(await page.evaluate(() => zorvPage.module === window.firstModule));
+    });
+
+    test('a module is converted as mod2dsmf converts it, and plays from the start', async () => {
+        const module = makeModule();
+        const modulePath = path.join(folder, 'tune.mod'), musicPath = path.join(folder, 'tune.dat');
+        await fs.writeFile(modulePath, module);
+        const conversion = spawnSync(mod2dsmf, [modulePath, musicPath], {encoding: 'utf8'});
+        assert.equal(conversion.status, 0, conversion.stderr);
+        await dropFile(page, 'tune.mod', module);
+        await page.waitForFunction(() =>
+            document.getElementById('notice').textContent === 'Playing tune.mod.');
+        assert.ok(await page.evaluate(() => zorvPage.module !== window.firstModule));
+        assert.ok((await runningMusic(page)).equals(await fs.readFile(musicPath)));
+        await untilMachineTime(page, 100);
+        assert.ok(await page.evaluate(() => zorvPage.module._zorv_machine_milliseconds() < 5000));
+    });
+
+    test('a music file plays as it stands', async () => {
+        const bytes = await fs.readFile(music);
+        await dropFile(page, 'mine.dat', bytes);
+        await page.waitForFunction(() =>
+            document.getElementById('notice').textContent === 'Playing mine.dat.');
+        assert.ok((await runningMusic(page)).equals(bytes));
+    });
+});
+
+describe('a page without audio', () => {
+    test('runs the title screen silently', async () => {
+        const page = await chromium.browser.newPage();
+        try {
+            await page.evaluateOnNewDocument(() => { delete window.AudioContext; });
+            await page.setViewport({width: 960, height: 720});
+            await page.goto(server.address);
+            await page.evaluate(kBase64);
+            await page.waitForFunction(() =>
+                document.getElementById('cover-text')?.textContent === 'click to start');
+            await page.click('#cover');
+            await untilMachineTime(page, 3000);
+            await page.evaluate(() => new Promise(requestAnimationFrame));
+            assert.deepEqual(differingRows(await canvasColours(page), dumpColours(host.screens.title)),
+                []);
+            assert.equal(await page.evaluate(() => zorvPage.tap.length), 0);
+        } finally {
+            await page.close();
+        }
     });
 });

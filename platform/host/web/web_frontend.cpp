@@ -90,7 +90,7 @@ void OfferFinishedFile(const std::string& name)
         PageOfferFile(name.c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
-host::Presentation frame;
+host::Presentation frame, shown;
 std::vector<uint8_t> dump;
 std::string conversionError;
 
@@ -117,23 +117,27 @@ int RunWeb(const WebOptions& options, ProgramEntry entry)
 // The page's side. These run between the program's turns, while its stack is put away.
 extern "C" {
 
-// The display now, as RGBA bytes of zorv_frame_width() x zorv_frame_height() pixels.
+// The display now, as RGBA bytes of zorv_frame_width() x zorv_frame_height() pixels; null
+// when it is the frame given last time, which the page then need not draw again.
 EMSCRIPTEN_KEEPALIVE const uint32_t* zorv_frame(int cursorOn)
 {
     host::PresentDisplay(frame, cursorOn != 0);
     for (uint32_t& pixel : frame.pixels)  // 0xAARRGGBB to the bytes R, G, B, A
         pixel = (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
-    return frame.pixels.data();
+    if (frame.width == shown.width && frame.pixels == shown.pixels)
+        return nullptr;
+    shown = frame;
+    return shown.pixels.data();
 }
 
 EMSCRIPTEN_KEEPALIVE int zorv_frame_width()
 {
-    return frame.width;
+    return shown.width;
 }
 
 EMSCRIPTEN_KEEPALIVE int zorv_frame_height()
 {
-    return frame.height;
+    return shown.height;
 }
 
 // A key pressed on the page (its event's code and PageModifier bits) into the BIOS buffer;

@@ -62,12 +62,20 @@
         canvas.style.top = `${place.y / ratio}px`;
         canvas.style.width = `${place.w / ratio}px`;
         canvas.style.height = `${place.h / ratio}px`;
+        showFrame();
     }
 
+    // Scales the frame onto the canvas: nearest neighbour, as the window does.
+    function showFrame() {
+        context.imageSmoothingEnabled = false;
+        context.drawImage(frameCanvas, 0, 0, canvas.width, canvas.height);
+    }
+
+    // Draws what changed since the last frame, which in the questionnaire is mostly nothing.
     function drawFrame(time) {
-        if (running) {
-            const cursorOn = Math.floor(time / kCursorBlinkMilliseconds) % 2 === 0;
-            const pixels = running._zorv_frame(cursorOn ? 1 : 0);
+        const cursorOn = Math.floor(time / kCursorBlinkMilliseconds) % 2 === 0;
+        const pixels = running ? running._zorv_frame(cursorOn ? 1 : 0) : 0;
+        if (pixels !== 0) {
             const width = running._zorv_frame_width(), height = running._zorv_frame_height();
             if (frameCanvas.width !== width || frameCanvas.height !== height) {
                 frameCanvas.width = width;
@@ -75,8 +83,7 @@
             }
             const bytes = new Uint8ClampedArray(running.HEAPU8.buffer, pixels, width * height * 4);
             frameContext.putImageData(new ImageData(bytes, width, height), 0, 0);
-            context.imageSmoothingEnabled = false;
-            context.drawImage(frameCanvas, 0, 0, canvas.width, canvas.height);
+            showFrame();
             if (page.firstFrameAt === null)
                 page.firstFrameAt = performance.now();
         }
@@ -126,13 +133,14 @@
     async function startSound() {
         try {
             const audioContext = new AudioContext({sampleRate: kSoundRate});
-            const resumed = audioContext.resume();  // still inside the click
+            // Asked inside the click; the device may take its time, and the sound waits in the
+            // worklet's ring meanwhile.
+            audioContext.resume();
             await audioContext.audioWorklet.addModule('sound_worklet.js');
             const node = new AudioWorkletNode(audioContext, 'zorv-sound',
                 {numberOfInputs: 0, outputChannelCount: [2]});
             node.port.onmessage = event => page.tap.push(event.data);
             node.connect(audioContext.destination);
-            await resumed;
             return {context: audioContext, node};
         } catch (error) {
             console.warn('zORV runs silently:', error);
@@ -185,12 +193,35 @@
         module.callMain(sound ? [] : ['--silent']);
     }
 
+    // The sound's start, or null when it has not come within this long: the program then
+    // runs silently rather than wait on an audio device that does not answer.
+    const kSoundStartMilliseconds = 3000;
+
+    function startSoundInTime() {
+        return new Promise(resolve => {
+            let decided = false;
+            const timer = setTimeout(() => {
+                decided = true;
+                resolve(null);
+            }, kSoundStartMilliseconds);
+            startSound().then(result => {
+                if (decided) {
+                    result?.context.close();
+                    return;
+                }
+                decided = true;
+                clearTimeout(timer);
+                resolve(result);
+            });
+        });
+    }
+
     async function start() {
         if (page.started || !prepared)
             return;
         page.started = true;
         cover.remove();
-        sound = await startSound();
+        sound = await startSoundInTime();
         run(prepared);
         canvas.focus();
     }
