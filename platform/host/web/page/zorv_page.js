@@ -22,8 +22,10 @@
         'End']);
 
     // What the browser tests look at.
+    // What the browser tests and the page-load benchmark look at; times are performance.now().
     const page = window.zorvPage = {
-        started: false, ended: null, firstFrameAt: null, startedAt: null, tap: [], files: [],
+        readyAt: null, clickedAt: null, startedAt: null, firstFrameAt: null,
+        started: false, ended: null, tap: [], files: [],
         get module() { return running; },
     };
 
@@ -220,6 +222,7 @@
         if (page.started || !prepared)
             return;
         page.started = true;
+        page.clickedAt = performance.now();
         cover.remove();
         sound = await startSoundInTime();
         run(prepared);
@@ -260,6 +263,7 @@
     prepare(null, false).then(module => {
         prepared = prepared || module;
         coverText.textContent = 'click to start';
+        page.readyAt = performance.now();
     }, error => {
         coverText.textContent = `cannot start: ${error.message}`;
     });
