@@ -2,7 +2,7 @@
 
 void PlayTrackerStart(PlayTracker* tracker, uint16_t ringFrames)
 {
-    *tracker = PlayTracker{ringFrames, 0, 0, 0, 0};
+    *tracker = PlayTracker{ringFrames, 0, 0, 0, 0, false};
 }
 
 RingSpan PlayTrackerAdvance(PlayTracker* tracker, uint16_t frame)
@@ -16,7 +16,7 @@ RingSpan PlayTrackerAdvance(PlayTracker* tracker, uint16_t frame)
         int32_t(tracker->written - tracker->played) > 0 ? tracker->written : tracker->played;
     const uint32_t playedNow = tracker->played + passed;
     const int32_t unwritten = int32_t(playedNow - unwrittenFrom);
-    if (unwritten > 0) {
+    if (tracker->fed && unwritten > 0) {
         tracker->underrunFrames += uint32_t(unwritten);
     }
     tracker->played = playedNow;
@@ -32,5 +32,6 @@ RingWrite PlayTrackerWrite(PlayTracker* tracker, uint16_t frameCount)
     const uint32_t ahead = behind > 0 ? 0 : tracker->written - tracker->played;
     const uint16_t first = uint16_t((tracker->ringFrame + ahead) % tracker->ringFrames);
     tracker->written += frameCount;
+    tracker->fed = tracker->fed || dropped < frameCount;
     return RingWrite{dropped, RingSpan{first, uint16_t(frameCount - dropped)}};
 }

@@ -1,7 +1,8 @@
 // The bookkeeping of a card playing round a DMA ring: how far it has played, where in the
 // ring each frame written goes, and the frames it played before they were written (the
 // underruns). A frame the card has passed is silenced in the ring, so that a lap the writer
-// does not keep up with plays silence rather than the last lap again.
+// does not keep up with plays silence rather than the last lap again. Until a frame is first
+// written ahead of the card, it plays the silence before the sound: no underrun.
 #pragma once
 #include <stdint.h>
 
@@ -11,6 +12,7 @@ struct PlayTracker {
     uint32_t played;         // frames played since the start; wraps at 2^32
     uint32_t written;        // frames written since the start; wraps the same way
     uint32_t underrunFrames; // frames played before they were written
+    bool fed;                // a frame was written ahead of the card
 };
 
 // A run of frames in the ring from first on, wrapping past its end to its start.

@@ -15,12 +15,14 @@ class PlayTrackerTest : public testing::Test {
 TEST_F(PlayTrackerTest, StartsAtTheRingsFirstFrame)
 {
     tracker.underrunFrames = 5;
+    tracker.fed = true;
     PlayTrackerStart(&tracker, 1000);
     EXPECT_EQ(tracker.ringFrames, 1000u);
     EXPECT_EQ(tracker.ringFrame, 0u);
     EXPECT_EQ(tracker.played, 0u);
     EXPECT_EQ(tracker.written, 0u);
     EXPECT_EQ(tracker.underrunFrames, 0u);
+    EXPECT_FALSE(tracker.fed);
 }
 
 TEST_F(PlayTrackerTest, PlayedFramesAddUpRoundTheRing)
@@ -90,6 +92,21 @@ TEST_F(PlayTrackerTest, FramesPlayedBeforeTheyWereWrittenAreCountedAndDropped)
     EXPECT_EQ(past.span.count, 0u);
     EXPECT_EQ(tracker.underrunFrames, 250u);
     EXPECT_EQ(tracker.written, 380u);
+}
+
+// The card plays silence from its start until the first frame is written ahead of it: the
+// writer lining up with the play position with frames wholly late is not yet feeding it.
+TEST_F(PlayTrackerTest, NoUnderrunsBeforeTheFirstFrameWrittenInTime)
+{
+    PlayTrackerAdvance(&tracker, 400);
+    RingWrite lineUp = PlayTrackerWrite(&tracker, 400);
+    EXPECT_EQ(lineUp.dropped, 400u);
+    PlayTrackerAdvance(&tracker, 500);
+    EXPECT_EQ(tracker.underrunFrames, 0u);
+    PlayTrackerWrite(&tracker, 101); // 100 late, one in time
+    EXPECT_TRUE(tracker.fed);
+    PlayTrackerAdvance(&tracker, 503);
+    EXPECT_EQ(tracker.underrunFrames, 2u);
 }
 
 // The counters wrap at 2^32 hours into a run; their order still holds.
