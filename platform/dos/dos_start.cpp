@@ -11,8 +11,10 @@
 #include "platform/dos/interval_timer.h"
 #include "platform/dos/libc/heap.h"
 #include "platform/dos/real_mode.h"
+#include "platform/dos/sound_report.h"
 #include "platform/environment.h"
 #include "platform/ports.h"
+#include "platform/sound_output.h"
 #include "platform/video.h"
 
 extern "C" {
@@ -142,6 +144,9 @@ void ReportRun()
                   unsigned(StackUsed(__interrupt_stack_bottom, __interrupt_stack_top)),
                   unsigned(__interrupt_stack_top - __interrupt_stack_bottom),
                   unsigned(HeapHighWater()), unsigned(HeapBytes()));
+    const SoundOutputReport sound = SoundOutputLastRun();
+    ConsolePrintf("ZORVDIAG sound %u Hz, %u-bit, underruns %u frames\n", unsigned(sound.rate),
+                  unsigned(sound.bits), unsigned(sound.underrunFrames));
 }
 
 }  // namespace
@@ -162,6 +167,9 @@ void DosStart()
 
 void LeaveToDos(uint8_t status)
 {
+    // Whichever way the program ends, the card is quiet and its line and channel given back
+    // before the watched vectors and the mask are.
+    SoundOutputStop();
     StopWaitCounter();
     RestoreStartupState();
     gBreakRequested = 0;

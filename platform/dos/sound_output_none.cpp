@@ -3,6 +3,8 @@
 // build's ZORV_DOS_SOUND_DRIVER.
 #include "platform/sound_output.h"
 
+#include "platform/dos/sound_report.h"
+
 uint16_t SoundOutputStart(uint16_t, uint8_t, uint8_t, uint16_t)
 {
     return 0;
@@ -16,3 +18,8 @@ uint32_t SoundOutputPlayedFrames()
 }
 
 void SoundOutputWrite(const int16_t*, uint16_t) {}
+
+SoundOutputReport SoundOutputLastRun()
+{
+    return SoundOutputReport{0, 0, 0};
+}
