@@ -430,15 +430,15 @@ uint16_t SoundOutputStart(uint16_t port, uint8_t irq, uint8_t dma, uint16_t rate
     }
     lastRun = SoundOutputReport{0, blaster.mode->bits, 0};
     DspWrite(kSpeakerOn);
-    if (blaster.mode == &kProBytes) {
-        blaster.savedMixerOutput = MixerRead(kMixerOutput);
-        blaster.stereoSet = true;
-        MixerWrite(kMixerOutput, uint8_t(blaster.savedMixerOutput | kStereo | kFilterOff));
-    }
     if (!DspWrite(kSetTimeConstant) || !DspWrite(ProTimeConstant(rate, 2)) ||
         !ProbeChannelAndLine()) {
         GiveBack(false);
         return 0;
+    }
+    if (blaster.mode == &kProBytes) {
+        blaster.savedMixerOutput = MixerRead(kMixerOutput);
+        blaster.stereoSet = true;
+        MixerWrite(kMixerOutput, uint8_t(blaster.savedMixerOutput | kStereo | kFilterOff));
     }
     blaster.savedRoutine = GetInterruptVector(line->vector);
     SetInterruptVector(line->vector, BlasterInterrupt);

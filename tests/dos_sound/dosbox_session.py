@@ -1,0 +1,186 @@
+"""One run of ZORV.EXE in DOSBox under its own Xvfb display, with DOSBox's wave capture.
+
+The drive holds ZORV.EXE, ZORV.DAT, STATE.EXE and TIMER.EXE; the batch file runs STATE.EXE,
+waits at a PAUSE until the capture is on, runs ZORV.EXE with ZORVDIAG=1, then STATE.EXE again
+and TIMER.EXE, whose four seconds are the capture's time after the program's end. Keys go
+to DOSBox's window through xdotool at the times the caller gives, counted from the moment
+ZORV.EXE is started. The capture (Ctrl+F6) is finalised when DOSBox exits.
+"""
+import os
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+
+DOSBOX_TIMEOUT = 90  # seconds from start to DOSBox's own exit
+
+CONFIG = """[sdl]
+output=surface
+usescancodes=false
+[dosbox]
+captures={captures}
+[render]
+aspect=false
+scaler=none
+frameskip=0
+[cpu]
+core=normal
+cycles=fixed {cycles}
+[mixer]
+rate=22050
+[sblaster]
+sbtype={sbtype}
+sbbase=220
+irq=7
+dma=1
+hdma=5
+oplmode=none
+[gus]
+gus=false
+[speaker]
+pcspeaker=false
+tandy=off
+disney=false
+[autoexec]
+mount c "{drive}"
+c:
+{blaster}
+STATE.EXE > BEFORE.TXT
+pause
+set ZORVDIAG=1
+ZORV.EXE > OUT.TXT
+set ZORVDIAG=
+STATE.EXE > AFTER.TXT
+TIMER.EXE > TIMER.TXT
+exit
+"""
+
+
+class Result:
+    def __init__(self, folder):
+        self.folder = folder
+        self.wav = None
+        self.output = read_text(os.path.join(folder, "drive", "OUT.TXT"))
+        self.before = read_text(os.path.join(folder, "drive", "BEFORE.TXT"))
+        self.after = read_text(os.path.join(folder, "drive", "AFTER.TXT"))
+        self.timer = read_text(os.path.join(folder, "drive", "TIMER.TXT"))
+        captures = os.path.join(folder, "captures")
+        waves = sorted(f for f in os.listdir(captures) if f.endswith(".wav"))
+        if waves:
+            self.wav = os.path.join(captures, waves[-1])
+
+    def diagnostic(self, key):
+        """The ZORVDIAG line that starts with key, as its words."""
+        for line in self.output.splitlines():
+            if line.startswith("ZORVDIAG " + key):
+                return line.split()
+        return None
+
+
+def read_text(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read().decode("latin-1").replace("\r\n", "\n")
+    except FileNotFoundError:
+        return ""
+
+
+_displays = threading.Lock()
+_claimed = set()
+
+
+def claim_display():
+    """A display number no other X server, nor another run of this process, holds."""
+    with _displays:
+        for number in range(140, 400):
+            if number in _claimed or os.path.exists("/tmp/.X%d-lock" % number) or \
+                    os.path.exists("/tmp/.X11-unix/X%d" % number):
+                continue
+            _claimed.add(number)
+            return number
+    raise RuntimeError("no free X display")
+
+
+def wait_for_window(env, deadline):
+    while time.time() < deadline:
+        found = subprocess.run(["xdotool", "search", "--name", "DOSBox"], env=env,
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            return found[0]
+        time.sleep(0.1)
+    raise RuntimeError("DOSBox's window did not appear")
+
+
+def send_keys(env, window, keys):
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=False)
+    subprocess.run(["xdotool", "key", "--delay", "40"] + keys, env=env, check=True)
+
+
+def type_text(env, window, text):
+    """Types the text; a newline is the Return key (DOSBox takes no linefeed key)."""
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=False)
+    for i, line in enumerate(text.split("\n")):
+        if i > 0:
+            subprocess.run(["xdotool", "key", "Return"], env=env, check=True)
+        if line:
+            subprocess.run(["xdotool", "type", "--delay", "40", line], env=env, check=True)
+
+
+def run(build_dos, music, actions, cycles=30000, sbtype="sbpro2",
+        blaster="A220 I7 D1 T4", keep=None):
+    """Runs ZORV.EXE. actions: (seconds after the start, "key", [names]) or
+    (seconds, "type", text), in time order. blaster None leaves the variable unset. The
+    run's files stay in result.folder (keep names it), for the caller to remove."""
+    folder = keep or tempfile.mkdtemp(prefix="zorv_dosbox_")
+    drive = os.path.join(folder, "drive")
+    captures = os.path.join(folder, "captures")
+    os.makedirs(drive, exist_ok=True)
+    os.makedirs(captures, exist_ok=True)
+    for name in ("ZORV.EXE", "STATE.EXE", "TIMER.EXE"):
+        shutil.copy(os.path.join(build_dos, name), os.path.join(drive, name))
+    shutil.copy(music, os.path.join(drive, "ZORV.DAT"))
+    config = os.path.join(folder, "dosbox.conf")
+    with open(config, "w") as f:
+        f.write(CONFIG.format(captures=captures, cycles=cycles, sbtype=sbtype, drive=drive,
+                              blaster="set BLASTER=" + blaster if blaster is not None
+                              else "set BLASTER="))
+
+    display = claim_display()
+    env = dict(os.environ, DISPLAY=":%d" % display, SDL_AUDIODRIVER="dummy")
+    env.pop("SDL_VIDEODRIVER", None)
+    xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-noreset", "-screen", "0", "640x480x24"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    dosbox = None
+    try:
+        deadline = time.time() + 10
+        while not os.path.exists("/tmp/.X11-unix/X%d" % display):
+            if time.time() > deadline:
+                raise RuntimeError("Xvfb did not start")
+            time.sleep(0.05)
+        log = open(os.path.join(folder, "dosbox.log"), "w")
+        dosbox = subprocess.Popen(["dosbox", "-conf", config, "-noconsole"], env=env,
+                                  stdout=log, stderr=subprocess.STDOUT, cwd=folder)
+        window = wait_for_window(env, time.time() + 20)
+        time.sleep(1.5)  # STATE.EXE, then the PAUSE
+        send_keys(env, window, ["ctrl+F6"])
+        time.sleep(0.3)
+        send_keys(env, window, ["space"])
+        start = time.time()
+        for at, kind, what in actions:
+            delay = start + at - time.time()
+            if delay > 0:
+                time.sleep(delay)
+            if kind == "key":
+                send_keys(env, window, what)
+            else:
+                type_text(env, window, what)
+        dosbox.wait(timeout=DOSBOX_TIMEOUT)
+        log.close()
+        return Result(folder)
+    finally:
+        if dosbox is not None and dosbox.poll() is None:
+            dosbox.kill()
+            dosbox.wait()
+        xvfb.terminate()
+        xvfb.wait()
