@@ -53,6 +53,8 @@ done
 build dos build-test-dos -DCMAKE_TOOLCHAIN_FILE=platform/dos/toolchain.cmake
 echo "=== DOSBox bench"
 /usr/bin/python3 tests/dos/dosbox_bench.py build-test-dos build-test-release/zorv build-test-dos/bench
+echo "=== DOSBox sound"
+/usr/bin/python3 tests/dos_sound/dos_sound_test.py build-test-dos build-test-release/zorv-render
 
 # The web page built with Emscripten, in headless Chromium against the Release build's zorv;
 # the node test runner's summary is printed, and all its output on a failure.

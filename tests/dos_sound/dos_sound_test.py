@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """ZORV.EXE's sound in DOSBox: a whole visit (title screen, questionnaire, Quit) on a Sound
 Blaster Pro and on a Sound Blaster 16, each compared with zorv-render of the song at the rate
 the card plays; and the settings that find no card, which must run silently and end cleanly.
