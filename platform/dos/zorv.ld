@@ -10,11 +10,11 @@ SECTIONS
 {
     . = 0;
     .text : { *(.text.start) *(.text .text.*) }
-    /* The deepest main flow measured (the form) takes 3.7 KB; the timer's interrupt path
-       takes under 100 bytes before the routine it chains to. */
+    /* The deepest main flow measured (the form) takes 3.7 KB; an interrupt, the timer's with
+       the routine it chains to or the sound card's, under 300 bytes. */
     .stacks (NOLOAD) : ALIGN(16) {
         __interrupt_stack_bottom = .;
-        . += 4096;
+        . += 2048;
         __interrupt_stack_top = .;
         __main_stack_bottom = .;
         . += 8192;
