@@ -46,9 +46,8 @@ enum : uint8_t {
 enum : uint16_t { kInterruptMaskPort = 0x21 };
 
 // The timer and keyboard lines, the lines a sound card takes, and the vectors DOS calls us on.
-const uint8_t kWatchedVectors[kWatchedVectorCount] = {0x08, 0x09, 0x0F,
-                                                      kCtrlBreakVector, kCtrlCVector,
-                                                      kCriticalErrorVector};
+const uint8_t kWatchedVectors[kWatchedVectorCount] = {
+    0x08, 0x09, 0x0F, kCtrlBreakVector, kCtrlCVector, kCriticalErrorVector};
 
 uint32_t ReadHandler(uint8_t vector)
 {
@@ -80,9 +79,11 @@ uint8_t* StackPointer()
 // The main stack is painted below where start-up stands on it.
 void PaintStacks()
 {
-    memset(__interrupt_stack_bottom, kStackPaint, size_t(__interrupt_stack_top - __interrupt_stack_bottom));
+    memset(__interrupt_stack_bottom, kStackPaint,
+           size_t(__interrupt_stack_top - __interrupt_stack_bottom));
     enum { kStartUpRoom = 256 };
-    memset(__main_stack_bottom, kStackPaint, size_t(StackPointer() - kStartUpRoom - __main_stack_bottom));
+    memset(__main_stack_bottom, kStackPaint,
+           size_t(StackPointer() - kStartUpRoom - __main_stack_bottom));
 }
 
 uint32_t StackUsed(const uint8_t* bottom, const uint8_t* top)

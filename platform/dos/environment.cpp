@@ -16,8 +16,8 @@ char environment[kEnvironmentCapacity];
 void StartEnvironment()
 {
     const uint32_t psp = LinearOf(gPspSegment, 0);
-    const uint16_t segment =
-        uint16_t(PeekLinear(psp + kPspEnvironmentSegment) | PeekLinear(psp + kPspEnvironmentSegment + 1) << 8);
+    const uint16_t segment = uint16_t(PeekLinear(psp + kPspEnvironmentSegment) |
+                                      PeekLinear(psp + kPspEnvironmentSegment + 1) << 8);
     const uint32_t block = LinearOf(segment, 0);
     // Strings one after another, each ending in NUL; an empty string ends the block.
     int stringStart = 0;

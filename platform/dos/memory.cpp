@@ -60,7 +60,8 @@ bool StartMemory()
         segment = AllocateParagraphs(paragraphs, &largest);
     }
     SetAllocationStrategy(strategy);
-    const uint32_t programEnd = LinearOf(gProgramSegment, 0) + reinterpret_cast<uint32_t>(__image_end);
+    const uint32_t programEnd =
+        LinearOf(gProgramSegment, 0) + reinterpret_cast<uint32_t>(__image_end);
     if (segment == 0 || LinearOf(segment, 0) < programEnd) {
         return false;
     }

@@ -24,7 +24,8 @@ bool PitWaitOver(PitWait* wait, uint16_t count)
     return false;
 }
 
-PitWait PitTimelineStartWait(PitTimeline* timeline, uint32_t ticks, uint16_t now, uint32_t biosTicks)
+PitWait PitTimelineStartWait(PitTimeline* timeline, uint32_t ticks, uint16_t now,
+                             uint32_t biosTicks)
 {
     const bool followsTheLast = timeline->known && biosTicks == timeline->returnBiosTicks &&
                                 uint16_t(timeline->returnCount - now) < kLittleWorkTicks;

@@ -39,7 +39,8 @@ struct PitTimeline {
 
 // Starts a wait of the given ticks at the counter reading now: from the last deadline when
 // the last wait returned moments ago, else from now.
-PitWait PitTimelineStartWait(PitTimeline* timeline, uint32_t ticks, uint16_t now, uint32_t biosTicks);
+PitWait PitTimelineStartWait(PitTimeline* timeline, uint32_t ticks, uint16_t now,
+                             uint32_t biosTicks);
 
 // Notes the wait's return.
 void PitTimelineWaitReturned(PitTimeline* timeline, uint16_t now, uint32_t biosTicks);

@@ -3,9 +3,10 @@
 
     dosbox_bench.py DOS_BUILD HOST_ZORV WORK [SESSION ...]
 
-DOS_BUILD holds ZORV.EXE and the bench's STATE.EXE, TIMER.EXE, BREAK.EXE and LEAVE.EXE; HOST_ZORV is the host's zorv, run headless
-for the reference pictures, the application file and the console output. Each session runs
-one DOSBox, under an Xvfb of its own, on a C: drive in WORK/<session>:
+DOS_BUILD holds ZORV.EXE and the bench's STATE.EXE, TIMER.EXE, BREAK.EXE and LEAVE.EXE;
+HOST_ZORV is the host's zorv, run headless for the reference pictures, the application file
+and the console output. Each session runs one DOSBox (under an Xvfb of its own when it needs
+a window) on a C: drive in WORK/<session>:
 
 - title: the reveal's speed, the title screen outside the scroller band, the menu after Down
   and after Up, the scroller's speed, then Esc back to the DOS prompt;
@@ -24,6 +25,7 @@ divisor; what it prints after must be what it printed before. A session that fai
 reason outside the program (the X server, a window that never opened, DOSBox not ending) is
 run once more, and the bench says so. Prints one line a check; ends with status 1 on a failure.
 """
+import datetime
 import io
 import os
 import re
@@ -385,7 +387,8 @@ def session_form(work, zorv, _):
     application = box.read(f"{NICKNAME}.APP", "rb")
     with open(os.path.join(reference, f"{NICKNAME}.APP"), "rb") as host_file:
         host_application = host_file.read()
-    check(b"\n" not in application.replace(b"\r\n", b""), "the application file's lines end in CR LF")
+    check(b"\n" not in application.replace(b"\r\n", b""),
+          "the application file's lines end in CR LF")
     check(application.replace(b"\r\n", b"\n") == host_application and b"second" in application,
           "the second application replaced the first, and is the host's byte for byte "
           "(CR LF aside)")
@@ -397,11 +400,17 @@ def session_form(work, zorv, _):
     output = box.read("OUTPUT.TXT", "rb").decode("latin-1").replace("\r\n", "\n")
     check(output == host_output, "the console output, prompts, echoes and credits, is the host's")
     check_machine_given_back(box, "0")
-    ticks = [int(n) for n in re.findall(r"\d+", box.read("TIMER.TXT"))]
+    timer = box.read("TIMER.TXT")
+    ticks = [int(n) for n in re.findall(r"\d+", timer.splitlines()[0])]
     check(len(ticks) == 3 and abs(ticks[0] - 140) <= 2,
           "the timer service hooked on vector 08h ticks 70 times a second")
     check(abs(ticks[1] - 36) <= 1 and abs(ticks[2] - 36) <= 1,
           "the BIOS's own tick keeps 18.2 a second through the chain and after")
+    clock = re.search(r"clock (\d+)-(\d+)-(\d+) (\d+):(\d+):(\d+)", timer)
+    # DOSBox's real-time clock shows the host's local time.
+    dos_time = datetime.datetime(*map(int, clock.groups())) if clock else None
+    check(dos_time is not None and abs((datetime.datetime.now() - dos_time).total_seconds()) < 60,
+          "the DOS clock, set wrong, is set again from the real-time clock", clock and clock[0])
     check(box.read("TIMERED.TXT") == box.read("BEFORE.TXT"),
           "after the timer service, vector 08h and the timer's rate are as before")
     check(box.read("LEFT.TXT") == box.read("BEFORE.TXT"),

@@ -27,13 +27,14 @@ TEST_P(KeyReaderTest, TellsCtrlCFromAScanCode)
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, KeyReaderTest,
-    ::testing::Values(KeyCase{"CtrlCAlone", {3}, {true}},
-                      KeyCase{"CtrlCAfterLetters", {'a', 'b', 3}, {false, false, true}},
-                      KeyCase{"CtrlTwoIsAnExtendedKey", {0, 3}, {false, false}},
-                      KeyCase{"CtrlCAfterAnExtendedKey", {0, 72, 3}, {false, false, true}},
-                      // An extended key whose scan code is 0 does not start another one.
-                      KeyCase{"ExtendedZeroThenCtrlC", {0, 0, 3}, {false, false, true}},
-                      KeyCase{"OtherControlCodes", {1, 2, 4, 27, 13}, {false, false, false, false, false}}),
+    ::testing::Values(
+        KeyCase{"CtrlCAlone", {3}, {true}},
+        KeyCase{"CtrlCAfterLetters", {'a', 'b', 3}, {false, false, true}},
+        KeyCase{"CtrlTwoIsAnExtendedKey", {0, 3}, {false, false}},
+        KeyCase{"CtrlCAfterAnExtendedKey", {0, 72, 3}, {false, false, true}},
+        // An extended key whose scan code is 0 does not start another one.
+        KeyCase{"ExtendedZeroThenCtrlC", {0, 0, 3}, {false, false, true}},
+        KeyCase{"OtherControlCodes", {1, 2, 4, 27, 13}, {false, false, false, false, false}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(PitWaitTest, MillisecondsBecomeTicksRoundedToTheNearest)
@@ -41,8 +42,8 @@ TEST(PitWaitTest, MillisecondsBecomeTicksRoundedToTheNearest)
     const struct {
         uint16_t ms;
         uint32_t ticks;
-    } cases[] = {{0, 0}, {1, 1193}, {2, 2386}, {3, 3580}, {5, 5966}, {10, 11932},
-                 {55, 65625}, {1000, 1193182}, {65535, 78195182}};
+    } cases[] = {{0, 0},      {1, 1193},   {2, 2386},       {3, 3580},        {5, 5966},
+                 {10, 11932}, {55, 65625}, {1000, 1193182}, {65535, 78195182}};
     for (const auto& c : cases)
         EXPECT_EQ(PitTicksForMilliseconds(c.ms), c.ticks) << c.ms << " ms";
 }

@@ -33,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StrtolTest,
     ::testing::Values(
         ParseCase{"Decimal", "7", 10}, ParseCase{"Hexadecimal", "220", 16},
-        ParseCase{"HexLettersEitherCase", "aBcD", 16}, ParseCase{"StopsAtTheFirstNonDigit", "5 T4", 10},
+        ParseCase{"HexLettersEitherCase", "aBcD", 16},
+        ParseCase{"StopsAtTheFirstNonDigit", "5 T4", 10},
         ParseCase{"DigitTooLargeForTheBase", "19", 8}, ParseCase{"LeadingBlanks", " \t\n42", 10},
         ParseCase{"Minus", "-17x", 10}, ParseCase{"Plus", "+17", 10},
         ParseCase{"NoDigitsLeavesTheEndAtTheStart", "  -x", 10}, ParseCase{"Empty", "", 16},
@@ -67,8 +68,8 @@ struct FormatCase {
 
 // Each case formats with the function given, into a buffer of the size given.
 template <typename... Arguments>
-std::string Formatted(int (*print)(char*, size_t, const char*, ...), size_t size, const char* format,
-                      Arguments... arguments)
+std::string Formatted(int (*print)(char*, size_t, const char*, ...), size_t size,
+                      const char* format, Arguments... arguments)
 {
     char buffer[64];
     std::memset(buffer, '#', sizeof buffer);
@@ -84,12 +85,14 @@ const FormatCase kFormatCases[] = {
      [](auto print, size_t size) { return Formatted(print, size, "%.*s|", 3, "abcdef"); }},
     {"PrecisionLongerThanTheString",
      [](auto print, size_t size) { return Formatted(print, size, "%.*s|", 9, "ab"); }},
-    {"FixedPrecision", [](auto print, size_t size) { return Formatted(print, size, "%.2s", "xyz"); }},
+    {"FixedPrecision",
+     [](auto print, size_t size) { return Formatted(print, size, "%.2s", "xyz"); }},
     {"Characters",
      [](auto print, size_t size) { return Formatted(print, size, "%c %c%c", 8, 'A', 'z'); }},
     {"Numbers",
      [](auto print, size_t size) {
-         return Formatted(print, size, "%d %d %u %x %d", 0, -2147483647 - 1, 4000000000u, 0xBEEFu, 70);
+         return Formatted(print, size, "%d %d %u %x %d", 0, -2147483647 - 1, 4000000000u, 0xBEEFu,
+                          70);
      }},
     {"Percent", [](auto print, size_t size) { return Formatted(print, size, "100%%"); }},
     {"AnswerLine",
@@ -106,7 +109,8 @@ TEST_P(SnprintfTest, CountsAndCutsAsTheHostDoes)
 
 INSTANTIATE_TEST_SUITE_P(Cases, SnprintfTest,
                          ::testing::Combine(::testing::ValuesIn(kFormatCases),
-                                            ::testing::Values(size_t(0), size_t(1), size_t(5), size_t(64))),
+                                            ::testing::Values(size_t(0), size_t(1), size_t(5),
+                                                              size_t(64))),
                          [](const auto& testCase) {
                              return std::string(std::get<0>(testCase.param).name) + "_Size" +
                                     std::to_string(std::get<1>(testCase.param));

@@ -33,15 +33,17 @@ TEST_P(MemcmpTest, OrdersAsTheHostDoesOverEveryPrefix)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MemcmpTest,
-    ::testing::Values(CompareCase{"Equal", "zORV-1996", "zORV-1996"},
-                      CompareCase{"FirstByteDiffers", "abc", "bbc"},
-                      CompareCase{"LastByteDiffers", "abcd", "abce"},
-                      // Bytes compare as unsigned: 0x80 is above 0x7F.
-                      CompareCase{"HighBitIsLarger", std::string("a\x80", 2), std::string("a\x7f", 2)},
-                      CompareCase{"NulIsAByteLikeAnyOther", std::string("a\0b", 3), std::string("a\0c", 3)}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MemcmpTest,
+                         ::testing::Values(CompareCase{"Equal", "zORV-1996", "zORV-1996"},
+                                           CompareCase{"FirstByteDiffers", "abc", "bbc"},
+                                           CompareCase{"LastByteDiffers", "abcd", "abce"},
+                                           // Bytes compare as unsigned: 0x80 is above 0x7F.
+                                           CompareCase{"HighBitIsLarger", std::string("a\x80", 2),
+                                                       std::string("a\x7f", 2)},
+                                           CompareCase{"NulIsAByteLikeAnyOther",
+                                                       std::string("a\0b", 3),
+                                                       std::string("a\0c", 3)}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(LibcStringsTest, MemcpyAndMemsetTouchExactlyTheirBytes)
 {
@@ -70,8 +72,8 @@ TEST(LibcStringsTest, StrlenAndStrpbrkAgreeWithTheHost)
         const char* accept;
     };
     const Case cases[] = {
-        {"", "/\\"},          {"plain", "/\\:*?\"<>"}, {"a/b", "/\\"},   {"x:y\\z", "/\\:"},
-        {"abc", ""},          {"aaab", "b"},           {"?first", "?"},  {"last>", "<>"},
+        {"", "/\\"}, {"plain", "/\\:*?\"<>"}, {"a/b", "/\\"},  {"x:y\\z", "/\\:"},
+        {"abc", ""}, {"aaab", "b"},           {"?first", "?"}, {"last>", "<>"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(doslibc_strlen(c.text), std::strlen(c.text)) << c.text;

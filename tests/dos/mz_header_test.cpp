@@ -56,16 +56,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MzHeaderRefusalTest, ImpossibleLayoutsAreRefused)
 {
     const MzLayout layouts[] = {
-        {0, 0, 0, 0},                 // nothing to run
-        {576 * 1024 + 1, 0, 0, 100},  // more than conventional memory holds
+        {0, 0, 0, 0},                // nothing to run
+        {576 * 1024 + 1, 0, 0, 100}, // more than conventional memory holds
         {500 * 1024, 77 * 1024, 0, 100},
-        {100, 0, 100, 50},            // the entry past the image
-        {100, 16, 0, 117},            // the stack's top past the memory
+        {100, 0, 100, 50}, // the entry past the image
+        {100, 16, 0, 117}, // the stack's top past the memory
     };
     for (const MzLayout& layout : layouts) {
         uint8_t header[kMzHeaderBytes];
-        EXPECT_FALSE(MakeMzHeader(layout, header))
-            << layout.imageBytes << " " << layout.extraBytes << " " << layout.entry << " " << layout.stackTop;
+        EXPECT_FALSE(MakeMzHeader(layout, header)) << layout.imageBytes << " " << layout.extraBytes
+                                                   << " " << layout.entry << " " << layout.stackTop;
     }
 }
 

@@ -19,7 +19,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make_mz: cannot read %s\n", argv[1]);
         return 1;
     }
-    const std::vector<char> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<char> image((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
     MzLayout layout{};
     layout.imageBytes = uint32_t(image.size());
     layout.entry = uint16_t(std::strtoul(argv[3], nullptr, 0));
@@ -28,7 +29,9 @@ int main(int argc, char** argv)
     uint8_t header[kMzHeaderBytes];
     if (std::strtoul(argv[3], nullptr, 0) > 0xFFFF || std::strtoul(argv[4], nullptr, 0) > 0xFFFF ||
         !MakeMzHeader(layout, header)) {
-        std::fprintf(stderr, "make_mz: an image of %zu bytes with entry %s and stack top %s cannot be an MZ program\n",
+        std::fprintf(stderr,
+                     "make_mz: an image of %zu bytes with entry %s and stack top %s cannot be an "
+                     "MZ program\n",
                      image.size(), argv[3], argv[4]);
         return 1;
     }

@@ -29,7 +29,8 @@ bool MakeMzHeader(const MzLayout& layout, uint8_t header[kMzHeaderBytes])
     }
     const uint32_t fileBytes = kMzHeaderBytes + layout.imageBytes;
     // A minimum and maximum of 0 would ask DOS to load the program at the top of memory.
-    const uint32_t extraParagraphs = Paragraphs(layout.extraBytes) == 0 ? 1 : Paragraphs(layout.extraBytes);
+    const uint32_t extraParagraphs =
+        Paragraphs(layout.extraBytes) == 0 ? 1 : Paragraphs(layout.extraBytes);
     std::memset(header, 0, kMzHeaderBytes);
     header[0] = 'M';
     header[1] = 'Z';
@@ -44,7 +45,7 @@ bool MakeMzHeader(const MzLayout& layout, uint8_t header[kMzHeaderBytes])
     PutWord(header + 16, layout.stackTop);
     PutWord(header + 18, 0); // checksum, which DOS does not check
     PutWord(header + 20, layout.entry);
-    PutWord(header + 22, 0); // CS, from the load segment
+    PutWord(header + 22, 0);  // CS, from the load segment
     PutWord(header + 24, 28); // where the (empty) relocation table would start
     return true;
 }

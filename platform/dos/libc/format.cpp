@@ -70,7 +70,8 @@ int FormatText(TextSink* sink, const char* format, va_list arguments)
             const char* text = va_arg(arguments, const char*);
             size_t length = 0;
             // A precision bounds the read: the text need not end within it.
-            while ((precision < 0 || length < static_cast<size_t>(precision)) && text[length] != '\0') {
+            while ((precision < 0 || length < static_cast<size_t>(precision)) &&
+                   text[length] != '\0') {
                 ++length;
             }
             out.Put(text, length);
@@ -83,8 +84,10 @@ int FormatText(TextSink* sink, const char* format, va_list arguments)
         }
         case 'd': {
             const long value = va_arg(arguments, int);
-            char* digits = FormNumber(numberEnd, value < 0 ? 0UL - static_cast<unsigned long>(value)
-                                                           : static_cast<unsigned long>(value), 10);
+            char* digits = FormNumber(numberEnd,
+                                      value < 0 ? 0UL - static_cast<unsigned long>(value)
+                                                : static_cast<unsigned long>(value),
+                                      10);
             if (value < 0) {
                 *--digits = '-';
             }
@@ -93,7 +96,8 @@ int FormatText(TextSink* sink, const char* format, va_list arguments)
         }
         case 'u':
         case 'x': {
-            const char* digits = FormNumber(numberEnd, va_arg(arguments, unsigned), conversion == 'u' ? 10 : 16);
+            const char* digits =
+                FormNumber(numberEnd, va_arg(arguments, unsigned), conversion == 'u' ? 10 : 16);
             out.Put(digits, static_cast<size_t>(numberEnd - digits));
             break;
         }

@@ -1,7 +1,7 @@
 // STATE.EXE: prints the machine's state as start-up found it, before this program changed
 // anything: the vectors of the timer, the keyboard, Ctrl+Break, Ctrl+C and the critical error
-// routine, the interrupt mask, the video mode and the timer's divisor, measured from channel 0's count. The
-// DOSBox bench runs it before and after ZORV.EXE and compares the two.
+// routine, the interrupt mask, the video mode and the timer's divisor, measured from channel 0's
+// count. The DOSBox bench runs it before and after ZORV.EXE and compares the two.
 #include "platform/console.h"
 #include "platform/dos/dos_process.h"
 #include "platform/dos/dos_start.h"
