@@ -3,16 +3,17 @@
 // passed. A reading must come at least every 54 ms, or a whole turn goes uncounted.
 //
 // Waits keep one timeline, as the host's real-time waits do: a wait that follows the last
-// one after next to no work (under a millisecond, with no BIOS tick in between) ends a whole
-// wait after the last one's end, not after its own start. So a scroller step's drawing and
-// its 2 ms pause take 2 ms together, and a sweep of 256 pauses of 5 ms takes 1.28 s.
+// one after little work (under 4 ms, with no BIOS tick in between) ends a whole wait after
+// the last one's end, not after its own start. So a scroller step's drawing and its 2 ms
+// pause take 2 ms together, even when the music's mixing in the timer interrupt fell between
+// them, and a sweep of 256 pauses of 5 ms takes 1.28 s.
 #pragma once
 #include <stdint.h>
 
 enum : uint32_t {
     kPitInputHz = 1193182,
     kPitTurnTicks = 65536,
-    kLittleWorkTicks = kPitInputHz / 1000, // a millisecond
+    kLittleWorkTicks = 4 * kPitInputHz / 1000, // 4 ms
 };
 
 // The ticks in ms milliseconds, rounded to the nearest, without leaving 32 bits.

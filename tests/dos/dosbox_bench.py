@@ -321,10 +321,9 @@ def session_title(work, zorv, x_server):
                                "shot moved.png", "key up", "wait 300", "shot back.png",
                                "key esc", "wait 3000"])
     frames = reveal_reference(zorv, os.path.join(work, "host-reveal"))
-    # Without the card: these are the waits' own timings. What the music's mixing takes from
-    # the scroller is measured by bench/dos_sound_cycles.py, at several speeds.
-    box = DosBox(prepare_drive(os.path.join(work, "title")), ["SET BLASTER="] + bracketed("ZORV.EXE"),
-                 x_server)
+    # As shipped: the card plays the music, whose mixing in the timer interrupt the waits'
+    # timeline absorbs.
+    box = DosBox(prepare_drive(os.path.join(work, "title")), bracketed("ZORV.EXE"), x_server)
     try:
         # Shots from the window's first moments until the logo is whole.
         shots = []

@@ -102,9 +102,13 @@ TEST(PitTimelineTest, WaitsAfterLittleWorkKeepTheirOwnTimeline)
     EXPECT_EQ(Wait(&timeline, &counter, 2386), 2386u) << "the first wait counts from its start";
     const uint32_t firstEnd = counter.ticksPassed;
     for (int step = 1; step <= 100; ++step) {
-        counter.ticksPassed += 700; // the scroller's drawing
+        // The scroller's drawing; at step 50 the music's mixing in the timer interrupt falls
+        // into it too, and the wait after it has nothing left to wait.
+        counter.ticksPassed += step == 50 ? 3500 : 700;
         Wait(&timeline, &counter, 2386);
-        ASSERT_EQ(counter.ticksPassed, firstEnd + uint32_t(step) * 2386) << "step " << step;
+        if (step != 50) {
+            ASSERT_EQ(counter.ticksPassed, firstEnd + uint32_t(step) * 2386) << "step " << step;
+        }
     }
 }
 
@@ -116,7 +120,7 @@ TEST(PitTimelineTest, AWaitAfterRealWorkOrABiosTickCountsFromItsStart)
         uint32_t biosTicksPassed;
     };
     const Case cases[] = {
-        {"a millisecond of work", kLittleWorkTicks, 0},
+        {"more than a little work", kLittleWorkTicks, 0},
         {"a BIOS tick in between", 10, 1},
         // A stretch of whole turns looks like little work on the counter alone.
         {"a whole turn of the counter", kPitTurnTicks + 10, 1},
