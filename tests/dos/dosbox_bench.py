@@ -306,12 +306,17 @@ def scroller_speed(box, seconds):
     start = time.monotonic()
     while time.monotonic() - start < seconds:
         shots.append(box.shot())
+    # The search covers 160 pixels, 0.32 s of the scroller.
+    if max(later - earlier for (earlier, _), (later, _) in zip(shots, shots[1:])) > 0.3:
+        raise OutsideFault("two shots of the scroller lay too far apart to follow it")
     moved = 0
     for (_, earlier), (_, later) in zip(shots, shots[1:]):
         a, b = earlier[SCROLLER_ROWS].astype(np.int16), later[SCROLLER_ROWS].astype(np.int16)
         # The text moves left: later[:, x] is earlier[:, x + shift].
-        mismatch = [np.count_nonzero(a[:, shift:] != b[:, :320 - shift]) for shift in range(160)]
-        moved += int(np.argmin(mismatch))
+        mismatch = [np.count_nonzero((a[:, shift:] != b[:, :320 - shift]).any(axis=2))
+                    for shift in range(160)]
+        shift = int(np.argmin(mismatch))
+        moved += shift
     return moved / (shots[-1][0] - shots[0][0]), len(shots)
 
 
