@@ -1,18 +1,28 @@
-// The window's side of the presentation path: the presented frame scaled into a 960 x 720
-// window's surface, sharp and nearest, for a frame in which only the scroller's band moved,
-// one in which every row changed (a palette sweep), one that did not change, and the text
-// screen. SDL's dummy video driver gives the window a surface in memory, so no display is
-// needed.
+// The window's side of the presentation path, each frame as the window takes it: the
+// machine's display presented where it changed (PresentDisplayChanges) and drawn, sharp or
+// nearest, into a 960 x 720 window's surface. Frames in which only the scroller's band
+// moved, in which the palette changed (a sweep: every row again), in which nothing changed,
+// and the text screen's palette changing. SDL's dummy video driver gives the window a
+// surface in memory, so no display is needed.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <vector>
+
+#include "platform/host/machine.h"
+#include "platform/host/presentation.h"
 #include "platform/host/window/window_picture.h"
+#include "platform/ports.h"
+#include "platform/video.h"
 
 namespace {
 
 // The rows of mode 19 between the colour bars, where the roster scrolls.
 constexpr int kBandTop = 83;
 constexpr int kBandRows = 19;
+// The text mode the machine starts in.
+constexpr uint8_t kTextMode = 3;
 
 class DummyWindow {
   public:
@@ -33,61 +43,71 @@ class DummyWindow {
     SDL_Window* window_ = nullptr;
 };
 
-host::Presentation Frame(int width, int height)
-{
-    host::Presentation frame;
-    frame.width = width;
-    frame.height = height;
-    frame.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (size_t i = 0; i < frame.pixels.size(); ++i) {
-        frame.pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
-    }
-    return frame;
-}
+enum class Change { kBand, kPalette, kNothing };
 
-// Each frame changes the rows [first, first + count) from the one before.
-void DrawChangingRows(benchmark::State& state, PictureScaling scaling, int width, int height,
-                      int first, int count)
+// A machine in the mode with every pixel or cell of its own, its frame drawn once, then each
+// iteration one more frame after the change.
+void DrawFrames(benchmark::State& state, PictureScaling scaling, uint8_t mode, Change change)
 {
+    host::ResetMachine();
+    uint8_t* memory = nullptr;
+    if (mode == kVideoMode19) {
+        BiosSetVideoMode(mode);
+        memory = FrameBuffer();
+        for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
+            memory[i] = static_cast<uint8_t>(i * 7 + i / kScreenWidth);
+        }
+    }
     const DummyWindow window;
     WindowPicture picture;
     picture.scaling = scaling;
-    host::Presentation frame = Frame(width, height);
-    DrawWindowPicture(picture, window.Get(), frame, true);
-    uint32_t step = 0;
+    host::Presentation frame;
+    host::PresentedSource source;
+    std::vector<uint8_t> changedRows;
+    host::PresentDisplayChanges(frame, source, changedRows);
+    DrawWindowPicture(picture, window.Get(), frame, changedRows, true);
+    uint8_t step = 0;
     for (auto _ : state) {
         ++step;
-        for (int row = first; row < first + count; ++row) {
-            frame.pixels[static_cast<size_t>(row * width)] = step;
+        if (change == Change::kBand) {
+            std::memset(memory + kBandTop * kScreenWidth, step, kBandRows * kScreenWidth);
+        } else if (change == Change::kPalette) {
+            PortOut(0x3C8, 7);
+            PortOut(0x3C9, step & 63);
+            PortOut(0x3C9, 0);
+            PortOut(0x3C9, 0);
         }
-        benchmark::DoNotOptimize(DrawWindowPicture(picture, window.Get(), frame, false));
-        ShowWindowPicture(picture, window.Get());
+        host::PresentDisplayChanges(frame, source, changedRows);
+        if (DrawWindowPicture(picture, window.Get(), frame, changedRows, false)) {
+            ShowWindowPicture(picture, window.Get());
+        }
     }
+    host::ResetMachine();
 }
 
 void ScrollerBand(benchmark::State& state, PictureScaling scaling)
 {
-    DrawChangingRows(state, scaling, 320, 200, kBandTop, kBandRows);
+    DrawFrames(state, scaling, kVideoMode19, Change::kBand);
 }
 BENCHMARK_CAPTURE(ScrollerBand, Sharp, PictureScaling::kSharp);
 BENCHMARK_CAPTURE(ScrollerBand, Nearest, PictureScaling::kNearest);
 
 void WholeGraphicsFrame(benchmark::State& state, PictureScaling scaling)
 {
-    DrawChangingRows(state, scaling, 320, 200, 0, 200);
+    DrawFrames(state, scaling, kVideoMode19, Change::kPalette);
 }
 BENCHMARK_CAPTURE(WholeGraphicsFrame, Sharp, PictureScaling::kSharp);
 BENCHMARK_CAPTURE(WholeGraphicsFrame, Nearest, PictureScaling::kNearest);
 
-void UnchangedFrame(benchmark::State& state, PictureScaling scaling)
+void UnchangedFrame(benchmark::State& state)
 {
-    DrawChangingRows(state, scaling, 320, 200, 0, 0);
+    DrawFrames(state, PictureScaling::kSharp, kVideoMode19, Change::kNothing);
 }
-BENCHMARK_CAPTURE(UnchangedFrame, Sharp, PictureScaling::kSharp);
+BENCHMARK(UnchangedFrame);
 
 void WholeTextFrame(benchmark::State& state, PictureScaling scaling)
 {
-    DrawChangingRows(state, scaling, 640, 400, 0, 400);
+    DrawFrames(state, scaling, kTextMode, Change::kPalette);
 }
 BENCHMARK_CAPTURE(WholeTextFrame, Sharp, PictureScaling::kSharp);
 BENCHMARK_CAPTURE(WholeTextFrame, Nearest, PictureScaling::kNearest);

@@ -31,4 +31,21 @@ void PresentText(const uint8_t* cells, const uint32_t (&table)[256], const TextC
 // The machine's display now.
 void PresentDisplay(Presentation& out, bool showCursor = true);
 
+// What the last PresentDisplayChanges presented from: the mode, the colours, and mode 19's
+// display memory or the text cells with the cursor.
+struct PresentedSource {
+    int videoMode = -1; // none yet
+    uint8_t pixelMask = 0;
+    uint8_t dac[256][3] = {};
+    std::vector<uint8_t> memory;
+    TextCursor cursor = {-1, -1}; // {-1, -1}: none shown
+};
+
+// PresentDisplay for a caller that keeps out and source from one frame to the next, as a
+// window does 70 times a second: only the rows whose source changed are converted, and
+// changedRows gets a flag for each row of out that differs from the frame before (all of
+// them when the mode or the colours changed). A text row changes with its cells' row.
+void PresentDisplayChanges(Presentation& out, PresentedSource& source,
+                           std::vector<uint8_t>& changedRows, bool showCursor = true);
+
 }  // namespace host

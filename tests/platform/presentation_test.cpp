@@ -79,4 +79,68 @@ TEST_F(PresentationTest, TextColoursPassTheAttributeControllerToTheDac)
     EXPECT_EQ(out[8 * 640 + 3], 0xFF0000AAu);
 }
 
+// Presents the display both ways and answers the rows PresentDisplayChanges flagged: its
+// frame, kept from one call to the next, must be what PresentDisplay draws afresh.
+class PresentDisplayChangesTest : public MachineTest {
+  protected:
+    std::vector<int> ChangedRows(bool showCursor = true)
+    {
+        host::PresentDisplayChanges(kept_, source_, changedRows_, showCursor);
+        host::Presentation fresh;
+        host::PresentDisplay(fresh, showCursor);
+        EXPECT_EQ(kept_.width, fresh.width);
+        EXPECT_EQ(kept_.height, fresh.height);
+        EXPECT_TRUE(kept_.pixels == fresh.pixels) << "the kept frame is not the display";
+        EXPECT_EQ(changedRows_.size(), static_cast<size_t>(fresh.height));
+        std::vector<int> rows;
+        for (size_t row = 0; row < changedRows_.size(); ++row)
+            if (changedRows_[row])
+                rows.push_back(static_cast<int>(row));
+        return rows;
+    }
+    static std::vector<int> Rows(int first, int count)
+    {
+        std::vector<int> rows(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            rows[static_cast<size_t>(i)] = first + i;
+        return rows;
+    }
+
+    host::Presentation kept_;
+    host::PresentedSource source_;
+    std::vector<uint8_t> changedRows_;
+};
+
+TEST_F(PresentDisplayChangesTest, GraphicsRowsChangeWithTheirPixelsAndAllWithTheColours)
+{
+    BiosSetVideoMode(kVideoMode19);
+    EXPECT_EQ(ChangedRows(), Rows(0, 200));
+    EXPECT_EQ(ChangedRows(), std::vector<int>{});
+    FrameBuffer()[57 * 320 + 319] = 9;
+    FrameBuffer()[199 * 320] = 9;
+    EXPECT_EQ(ChangedRows(), (std::vector<int>{57, 199}));
+    SetColour(200, 1, 2, 3); // a colour no pixel shows changes all the same
+    EXPECT_EQ(ChangedRows(), Rows(0, 200));
+    PortOut(0x3C6, 0x0F);
+    EXPECT_EQ(ChangedRows(), Rows(0, 200));
+}
+
+// A text row is a row of cells, 16 rows of pixels; the cursor changes the rows it leaves
+// and those it comes to, and blinking it changes its row.
+TEST_F(PresentDisplayChangesTest, TextRowsChangeWithTheirCellsAndTheCursor)
+{
+    EXPECT_EQ(ChangedRows(), Rows(0, 400));
+    ConsolePrintf("A");
+    EXPECT_EQ(ChangedRows(), Rows(0, 16));
+    ConsolePrintf("\n\n"); // the cursor leaves row 0 for row 2
+    std::vector<int> leftAndReached = Rows(0, 16);
+    const std::vector<int> reached = Rows(32, 16);
+    leftAndReached.insert(leftAndReached.end(), reached.begin(), reached.end());
+    EXPECT_EQ(ChangedRows(), leftAndReached);
+    EXPECT_EQ(ChangedRows(false), Rows(32, 16));
+    EXPECT_EQ(ChangedRows(false), std::vector<int>{});
+    BiosSetVideoMode(kVideoMode19);
+    EXPECT_EQ(ChangedRows(), Rows(0, 200));
+}
+
 }  // namespace

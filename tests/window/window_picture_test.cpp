@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -44,6 +46,17 @@ class WindowPictureTest : public testing::Test {
         SDL_Quit();
     }
 
+    // Draws the frame in which these rows changed since the frame drawn before.
+    bool Draw(const host::Presentation& frame, std::initializer_list<int> changed = {},
+              bool whole = false)
+    {
+        std::vector<uint8_t> changedRows(static_cast<size_t>(frame.height), 0);
+        for (const int row : changed) {
+            changedRows[static_cast<size_t>(row)] = 1;
+        }
+        return DrawWindowPicture(picture_, window_, frame, changedRows, whole);
+    }
+
     // The surface's pixel at (x, y) as 0xAARRGGBB.
     uint32_t Pixel(int x, int y) const
     {
@@ -66,7 +79,7 @@ TEST_F(WindowPictureTest, DrawsTheWholeFrameLetterboxedAtFirst)
     host::Presentation frame = Filled(320, 200, 0xFFFF0000u);
     PaintRow(frame, 199, 0xFF00FF00u);
 
-    ASSERT_TRUE(DrawWindowPicture(picture_, window_, frame, false));
+    ASSERT_TRUE(Draw(frame));
     ASSERT_EQ(picture_.bands.size(), 1u);
     EXPECT_EQ(picture_.bands[0].w, 1000);
     EXPECT_EQ(picture_.bands[0].h, 720);
@@ -85,11 +98,11 @@ TEST_F(WindowPictureTest, DrawsTheWholeFrameLetterboxedAtFirst)
 TEST_F(WindowPictureTest, DrawsOnlyTheRowsThatChanged)
 {
     host::Presentation frame = Filled(320, 200, 0xFF000080u);
-    ASSERT_TRUE(DrawWindowPicture(picture_, window_, frame, false));
+    ASSERT_TRUE(Draw(frame));
     PaintRow(frame, 100, 0xFFFFFFFFu);
     PaintRow(frame, 101, 0xFFFFFFFFu);
 
-    ASSERT_TRUE(DrawWindowPicture(picture_, window_, frame, false));
+    ASSERT_TRUE(Draw(frame, {100, 101}));
     ASSERT_EQ(picture_.bands.size(), 1u);
     const SDL_Rect band = picture_.bands[0];
     EXPECT_EQ(band.x, 20);
@@ -106,35 +119,35 @@ TEST_F(WindowPictureTest, DrawsOnlyTheRowsThatChanged)
 TEST_F(WindowPictureTest, TwoBandsForTwoChangesApart)
 {
     host::Presentation frame = Filled(320, 200, 0xFF000080u);
-    ASSERT_TRUE(DrawWindowPicture(picture_, window_, frame, false));
+    ASSERT_TRUE(Draw(frame));
     PaintRow(frame, 0, 0xFFFFFFFFu);
     PaintRow(frame, 150, 0xFFFFFFFFu);
 
-    ASSERT_TRUE(DrawWindowPicture(picture_, window_, frame, false));
+    ASSERT_TRUE(Draw(frame, {0, 150}));
     ASSERT_EQ(picture_.bands.size(), 2u);
     EXPECT_EQ(picture_.bands[0].y, 0);
     EXPECT_EQ(picture_.bands[1].y, 540);
 }
 
-TEST_F(WindowPictureTest, AnUnchangedFrameDrawsNothingUnlessAskedForWhole)
+TEST_F(WindowPictureTest, AFrameWithoutChangesDrawsNothingUnlessAskedForWhole)
 {
     const host::Presentation frame = Filled(320, 200, 0xFF123456u);
-    ASSERT_TRUE(DrawWindowPicture(picture_, window_, frame, false));
+    ASSERT_TRUE(Draw(frame));
 
-    EXPECT_FALSE(DrawWindowPicture(picture_, window_, frame, false));
+    EXPECT_FALSE(Draw(frame));
     EXPECT_TRUE(picture_.bands.empty());
-    EXPECT_TRUE(DrawWindowPicture(picture_, window_, frame, true));
+    EXPECT_TRUE(Draw(frame, {}, true));
     EXPECT_EQ(picture_.bands.size(), 1u);
 }
 
 // A switch to the text screen's 640 x 400 lays the picture out anew and draws all of it.
 TEST_F(WindowPictureTest, AModeChangeDrawsTheWholeNewFrame)
 {
-    ASSERT_TRUE(DrawWindowPicture(picture_, window_, Filled(320, 200, 0xFFFF0000u), false));
+    ASSERT_TRUE(Draw(Filled(320, 200, 0xFFFF0000u)));
     host::Presentation text = Filled(640, 400, 0xFFAAAAAAu);
     PaintRow(text, 399, 0xFF0000AAu);
 
-    ASSERT_TRUE(DrawWindowPicture(picture_, window_, text, false));
+    ASSERT_TRUE(Draw(text));
     ASSERT_EQ(picture_.bands.size(), 1u);
     EXPECT_EQ(picture_.bands[0].h, 720);
     EXPECT_EQ(Pixel(20, 0), 0xFFAAAAAAu);
@@ -146,10 +159,10 @@ TEST_F(WindowPictureTest, AModeChangeDrawsTheWholeNewFrame)
 TEST_F(WindowPictureTest, AResizedWindowGetsTheWholePictureAgain)
 {
     const host::Presentation frame = Filled(320, 200, 0xFFFF0000u);
-    ASSERT_TRUE(DrawWindowPicture(picture_, window_, frame, false));
+    ASSERT_TRUE(Draw(frame));
     SDL_SetWindowSize(window_, 640, 600);
 
-    ASSERT_TRUE(DrawWindowPicture(picture_, window_, frame, false));
+    ASSERT_TRUE(Draw(frame));
     // 640 x 480 in 640 x 600: bars of 60 rows above and below.
     EXPECT_EQ(Pixel(320, 59), kBlack);
     EXPECT_EQ(Pixel(320, 60), 0xFFFF0000u);
@@ -166,7 +179,7 @@ TEST_F(WindowPictureTest, SharpScalingBlendsTheRowThatStraddlesTwoFrameRows)
     host::Presentation frame = Filled(320, 200, 0xFF00FF00u);
     PaintRow(frame, 0, 0xFFFF0000u);
 
-    ASSERT_TRUE(DrawWindowPicture(picture_, window_, frame, false));
+    ASSERT_TRUE(Draw(frame));
     EXPECT_EQ(Pixel(500, 2), 0xFFFF0000u);
     const uint32_t blended = Pixel(500, 3);
     const double next = 3.5 * 200 / 720 * 3 - 0.5 - 2;
@@ -186,12 +199,12 @@ TEST_F(WindowPictureTest, SharpScalingRedrawsTheRowsBlendingAChangedRow)
 {
     picture_.scaling = PictureScaling::kSharp;
     host::Presentation frame = Filled(320, 200, 0xFF000080u);
-    ASSERT_TRUE(DrawWindowPicture(picture_, window_, frame, false));
+    ASSERT_TRUE(Draw(frame));
     const uint32_t before = Pixel(500, 359);
     PaintRow(frame, 100, 0xFFFFFFFFu);
     PaintRow(frame, 101, 0xFFFFFFFFu);
 
-    ASSERT_TRUE(DrawWindowPicture(picture_, window_, frame, false));
+    ASSERT_TRUE(Draw(frame, {100, 101}));
     ASSERT_EQ(picture_.bands.size(), 1u);
     EXPECT_EQ(picture_.bands[0].y, 359);
     EXPECT_EQ(picture_.bands[0].h, 9);

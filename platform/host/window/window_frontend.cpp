@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/host/frontends.h"
 #include "platform/host/machine.h"
@@ -148,26 +150,34 @@ void HandleEvent(const SDL_Event& event, Screen& screen, EventOutcome& outcome)
     }
 }
 
-// Waits for events until the deadline and handles all that came.
-EventOutcome HandleEventsUntil(Clock::time_point deadline, Screen& screen)
+// Handles the events that came since the last frame. One pump of the X connection for all of
+// them: each poll would read it again.
+EventOutcome HandleEvents(Screen& screen)
 {
     EventOutcome outcome;
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    SDL_PumpEvents();
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, wait.count() > 0 ? static_cast<int>(wait.count()) : 0)) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         HandleEvent(event, screen, outcome);
-        while (SDL_PollEvent(&event)) {
-            HandleEvent(event, screen, outcome);
-        }
     }
     return outcome;
 }
 
-void PresentFrame(Screen& screen, uint64_t frameIndex, bool redrawNeeded, host::Presentation& frame)
+// The display as last presented, and what it was presented from.
+struct Presented {
+    host::Presentation frame;
+    host::PresentedSource source;
+    std::vector<uint8_t> changedRows;
+};
+
+// Draws and shows what changed on the display: a frame in which nothing changed costs a
+// look at display memory, and nothing at all of the X server.
+void PresentFrame(Screen& screen, uint64_t frameIndex, bool redrawNeeded, Presented& presented)
 {
     const bool cursorOn = (frameIndex / kCursorBlinkFrames) % 2 == 0;
-    host::PresentDisplay(frame, cursorOn);
-    if (!DrawWindowPicture(screen.picture, screen.window, frame, redrawNeeded)) {
+    host::PresentDisplayChanges(presented.frame, presented.source, presented.changedRows, cursorOn);
+    if (!DrawWindowPicture(screen.picture, screen.window, presented.frame, presented.changedRows,
+                           redrawNeeded)) {
         return;
     }
     if (frameObserver) {
@@ -180,16 +190,21 @@ void PresentFrame(Screen& screen, uint64_t frameIndex, bool redrawNeeded, host::
 // status. Closing the window or Ctrl+C asks the program to end.
 int RunScreen(Screen& screen)
 {
-    host::Presentation frame;
+    Presented presented;
     bool exitRequested = false;
     bool redrawNeeded = true;
     uint64_t frameIndex = 0;
     Clock::time_point nextFrame = Clock::now();
     for (;;) {
-        if (const std::optional<int> status = host::WaitForProgramEnd({})) {
+        // The process sleeps until the next frame, or until the program ends, and then takes
+        // the events of the frame: one wake-up a frame, and keys reach the program at the
+        // VGA's rate.
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextFrame - Clock::now());
+        if (const std::optional<int> status =
+                host::WaitForProgramEnd(std::max(wait, std::chrono::milliseconds(0)))) {
             return *status;
         }
-        const EventOutcome outcome = HandleEventsUntil(nextFrame, screen);
+        const EventOutcome outcome = HandleEvents(screen);
         redrawNeeded = redrawNeeded || outcome.redrawNeeded;
         if (outcome.exitStatus && !exitRequested) {
             host::RequestExit(*outcome.exitStatus);
@@ -199,7 +214,7 @@ int RunScreen(Screen& screen)
         if (now < nextFrame) {
             continue;
         }
-        PresentFrame(screen, frameIndex++, redrawNeeded, frame);
+        PresentFrame(screen, frameIndex++, redrawNeeded, presented);
         redrawNeeded = false;
         nextFrame += kFramePeriod;
         if (nextFrame < now) {

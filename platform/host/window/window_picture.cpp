@@ -13,45 +13,18 @@ bool SameLayout(const WindowPicture& picture, const SDL_Surface& surface,
                 const host::Presentation& frame)
 {
     return picture.surfaceWidth == surface.w && picture.surfaceHeight == surface.h &&
-           picture.shown.width == frame.width && picture.shown.height == frame.height;
+           picture.frameWidth == frame.width && picture.frameHeight == frame.height;
 }
 
 void Layout(WindowPicture& picture, const SDL_Surface& surface, const host::Presentation& frame)
 {
     picture.surfaceWidth = surface.w;
     picture.surfaceHeight = surface.h;
+    picture.frameWidth = frame.width;
+    picture.frameHeight = frame.height;
     picture.place = LetterboxRect(surface.w, surface.h);
     LayOutScaler(picture.scaler, picture.scaling, picture.place.w, picture.place.h, frame.width,
                  frame.height);
-    picture.shown = frame;
-}
-
-// Notes which of the frame's rows differ from the frame drawn before.
-void FindChangedRows(WindowPicture& picture, const host::Presentation& frame)
-{
-    const size_t width = static_cast<size_t>(frame.width);
-    picture.changedRows.resize(static_cast<size_t>(frame.height));
-    for (size_t row = 0; row < picture.changedRows.size(); ++row) {
-        picture.changedRows[row] =
-            std::memcmp(picture.shown.pixels.data() + row * width,
-                        frame.pixels.data() + row * width, width * sizeof(uint32_t)) != 0;
-    }
-}
-
-// Keeps the rows just drawn (all of them, or those that changed) as the ones shown.
-void KeepDrawnRows(WindowPicture& picture, const host::Presentation& frame, bool whole)
-{
-    if (whole) {
-        picture.shown.pixels = frame.pixels;
-        return;
-    }
-    const size_t width = static_cast<size_t>(frame.width);
-    for (size_t row = 0; row < picture.changedRows.size(); ++row) {
-        if (picture.changedRows[row]) {
-            std::memcpy(picture.shown.pixels.data() + row * width,
-                        frame.pixels.data() + row * width, width * sizeof(uint32_t));
-        }
-    }
 }
 
 // The surface's 32-bit formats that take 0xAARRGGBB pixels as they are.
@@ -88,7 +61,7 @@ void DrawBand(WindowPicture& picture, SDL_Surface& surface, const host::Presenta
 } // namespace
 
 bool DrawWindowPicture(WindowPicture& picture, SDL_Window* window, const host::Presentation& frame,
-                       bool whole)
+                       const std::vector<uint8_t>& changedRows, bool whole)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) {
@@ -108,14 +81,13 @@ bool DrawWindowPicture(WindowPicture& picture, SDL_Window* window, const host::P
         DrawBand(picture, *surface, frame, 0, picture.place.h);
         picture.bands.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
     } else {
-        // Each run of picture rows whose frame rows changed is drawn as one band.
-        FindChangedRows(picture, frame);
-        // A target row that blends two source rows changes with either.
-        const auto showsChangedRow = [&picture](int y) {
+        // Each run of picture rows whose frame rows changed is drawn as one band. A target row
+        // that blends two source rows changes with either.
+        const auto showsChangedRow = [&picture, &changedRows](int y) {
             const AxisMap& rows = picture.scaler.rows;
             const size_t row = static_cast<size_t>(rows.source[static_cast<size_t>(y)]);
-            return picture.changedRows[row] != 0 ||
-                   (rows.blend[static_cast<size_t>(y)] != 0 && picture.changedRows[row + 1] != 0);
+            return changedRows[row] != 0 ||
+                   (rows.blend[static_cast<size_t>(y)] != 0 && changedRows[row + 1] != 0);
         };
         int bandStart = -1;
         for (int y = 0; y <= picture.place.h; ++y) {
@@ -131,11 +103,7 @@ bool DrawWindowPicture(WindowPicture& picture, SDL_Window* window, const host::P
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
     }
-    if (picture.bands.empty()) {
-        return false;
-    }
-    KeepDrawnRows(picture, frame, whole);
-    return true;
+    return !picture.bands.empty();
 }
 
 void ShowWindowPicture(const WindowPicture& picture, SDL_Window* window)

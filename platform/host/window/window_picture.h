@@ -14,24 +14,23 @@
 
 struct WindowPicture {
     PictureScaling scaling = PictureScaling::kSharp;
-    // What the window shows now, to find the rows that change.
+    // The sizes of the surface and the frame drawn last, to lay the picture out anew when
+    // either changes.
     int surfaceWidth = 0, surfaceHeight = 0;
-    host::Presentation shown;
+    int frameWidth = 0, frameHeight = 0;
     // The picture's place in the surface, and how the frame is scaled to it.
     SDL_Rect place = {0, 0, 0, 0};
     PictureScaler scaler;
-    // Working space: which of the frame's rows changed, and the bands of the surface drawn
-    // for the frame.
-    std::vector<uint8_t> changedRows;
+    // The bands of the surface drawn for the frame.
     std::vector<SDL_Rect> bands;
 };
 
-// Draws the frame (0xAARRGGBB pixels) into the window's surface: the rows that differ from
-// the frame drawn before, or everything, bars included, when whole is true or the window's
-// size has changed. Answers whether anything was drawn; false also when the window has no
-// surface.
+// Draws the frame (0xAARRGGBB pixels) into the window's surface: the rows that changedRows
+// flags (one flag a row of the frame), or everything, bars included, when whole is true or
+// the window's or the frame's size has changed. Answers whether anything was drawn; false
+// also when the window has no surface.
 bool DrawWindowPicture(WindowPicture& picture, SDL_Window* window, const host::Presentation& frame,
-                       bool whole);
+                       const std::vector<uint8_t>& changedRows, bool whole);
 
 // Shows on screen what the last DrawWindowPicture drew.
 void ShowWindowPicture(const WindowPicture& picture, SDL_Window* window);
