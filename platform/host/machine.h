@@ -36,6 +36,12 @@ struct MachineConfig {
     // this returns once the outside clock has reached that point, and the page meanwhile gets
     // its turn. Empty: virtual time runs as fast as the program waits.
     std::function<void(uint64_t atNanoseconds)> pace;
+    // Real time: when not 0, delays and key waits wake only on this grid of the machine's
+    // clock, in nanoseconds. A frontend that looks at the machine once a frame sets its frame:
+    // the short delays between two frames then run together at the frame (those after a
+    // delay that ended late count from its deadline, and return at once), which no frame can
+    // tell apart, and the host wakes the program once a frame instead of once a delay.
+    uint64_t wakeGridNanoseconds = 0;
 };
 
 // A key wait on a paced machine lets this much time pass a step, keys arriving meanwhile.

@@ -89,6 +89,13 @@ void StopTimerThread(Machine& machine)
     machine.timerThread.join();
 }
 
+// The first moment of the wake grid at or after the time; the time itself without a grid.
+static uint64_t WakeTime(const Machine& machine, uint64_t nanoseconds)
+{
+    const uint64_t grid = machine.config.wakeGridNanoseconds;
+    return grid == 0 ? nanoseconds : (nanoseconds + grid - 1) / grid * grid;
+}
+
 // Each delay ends at an absolute deadline. When the program comes back for the next delay
 // right after the last one returned (it did next to no work between them), the next
 // deadline counts from the last one, so that the time the thread overslept does not add up
@@ -106,8 +113,11 @@ void DelayRealTime(Machine& machine, uint16_t ms)
     const uint64_t deadline = start + static_cast<uint64_t>(ms) * 1'000'000;
     machine.lastDelayDeadline = deadline;
     ++machine.timeMoves;
-    machine.keyWake.wait_until(guard, RealTimeAt(machine, deadline),
-                               [] { return ExitRequested(); });
+    // A deadline already past returns at once: even a wait that times out at once sleeps.
+    const uint64_t wake = WakeTime(machine, deadline);
+    if (wake > now)
+        machine.keyWake.wait_until(guard, RealTimeAt(machine, wake),
+                                   [] { return ExitRequested(); });
     machine.lastDelayReturn = MachineNow(machine);
 }
 
@@ -115,7 +125,8 @@ void WaitRealTimeForKey(Machine& machine)
 {
     std::unique_lock guard(machine.lock);
     ++machine.timeMoves;
-    machine.keyWake.wait_for(guard, std::chrono::milliseconds(1), [&machine] {
+    const uint64_t nextLook = WakeTime(machine, MachineNow(machine) + 1'000'000);
+    machine.keyWake.wait_until(guard, RealTimeAt(machine, nextLook), [&machine] {
         return !KeyboardBufferEmpty(machine.keyboard) || ExitRequested();
     });
 }

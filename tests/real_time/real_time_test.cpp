@@ -167,4 +167,62 @@ TEST_F(RealTimeTest, MachineStopsAfterAProgramEndedWithInterruptsDisabled)
     host::ResetMachine(Config());  // returns: the timer thread gives up its wait
 }
 
+// A window that looks at the machine once a frame sets a wake grid: delays end on it, and
+// those that fell due before it return at once, so a run of short delays neither wakes the
+// host for each nor falls behind; a key still comes at once.
+class WakeGridTest : public RealTimeTest {
+  protected:
+    static constexpr uint64_t kGrid = 50'000'000;
+    host::MachineConfig Config() override
+    {
+        host::MachineConfig config = RealTimeTest::Config();
+        config.wakeGridNanoseconds = kGrid;
+        return config;
+    }
+};
+
+TEST_F(WakeGridTest, ShortDelaysEndTogetherAtTheGridsNextPoint)
+{
+    const uint64_t start = host::NowNanoseconds();
+    const uint64_t point = (start + 2'000'000 + kGrid - 1) / kGrid * kGrid;
+    DelayMilliseconds(2);
+    const uint64_t first = host::NowNanoseconds();
+    EXPECT_GE(first, point);
+    EXPECT_LT(first, point + 10'000'000);
+    // Every 2 ms step that fell due by the point comes back at once, the next waits for the
+    // point after.
+    const uint64_t due = (point - start) / 2'000'000 - 1;
+    for (uint64_t step = 0; step < due; ++step)
+        DelayMilliseconds(2);
+    EXPECT_LT(host::NowNanoseconds(), first + 5'000'000);
+    DelayMilliseconds(2);
+    EXPECT_GE(host::NowNanoseconds(), point + kGrid);
+}
+
+TEST_F(WakeGridTest, ShortDelaysAddUpWithoutDrift)
+{
+    const auto start = Clock::now();
+    for (int step = 0; step < 256; ++step)
+        DelayMilliseconds(5);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // At most one grid step late at the end.
+    EXPECT_GE(seconds, 1.28);
+    EXPECT_LE(seconds, 1.28 + 0.05 + 1.28 * 0.02);
+}
+
+int KeyReadingProgram()
+{
+    return ConsoleReadCode();
+}
+
+TEST_F(WakeGridTest, AKeyWakesAProgramWaitingForItBeforeTheGridsPoint)
+{
+    host::StartProgram(KeyReadingProgram);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto pushed = Clock::now();
+    host::PushKey('k');
+    EXPECT_EQ(host::WaitForProgramEnd(std::chrono::seconds(5)), 'k');
+    EXPECT_LT(Clock::now() - pushed, std::chrono::milliseconds(30));
+}
+
 }  // namespace

@@ -12,10 +12,11 @@ namespace {
 
 // The program mixes at 22,050 frames a second; SDL converts where the device differs.
 constexpr int kSoundRate = 22050;
-// The kit mixes 35 ms ahead of the card; 256 frames (12 ms) a pull keep the whole way from
-// mixing to the speaker under 60 ms, and stay well below what the kit holds ready, so the
-// device never finds the card's ring empty.
-constexpr Uint16 kDeviceFrames = 256;
+// The kit mixes 35 ms ahead of the card. 512 frames (23 ms) a pull wake the device's thread
+// 43 times a second, half as often as 256 would, keep the way from the card to the speaker
+// under 70 ms, and stay below what the kit holds ready, so the device never finds the
+// card's ring empty.
+constexpr Uint16 kDeviceFrames = 512;
 
 void PullCardFrames(void*, Uint8* stream, int length)
 {

@@ -23,11 +23,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr char kTitle[] = "zORV";
-// The VGA draws 70 frames a second in both of the program's modes.
-constexpr Clock::duration kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 70);
+// The VGA draws 70 frames a second in both of the program's modes. The machine wakes its
+// program on that grid, and the window looks at the display a little after each point of
+// it, when the program has caught up with the frame.
+constexpr uint64_t kFrameNanoseconds = 1'000'000'000 / 70;
+constexpr uint64_t kLookAfterTheFrame = 2'000'000;
 // The text cursor is on for 16 frames and off for 16, as the VGA blinks it.
 constexpr uint64_t kCursorBlinkFrames = 16;
 
@@ -194,14 +195,15 @@ int RunScreen(Screen& screen)
     bool exitRequested = false;
     bool redrawNeeded = true;
     uint64_t frameIndex = 0;
-    Clock::time_point nextFrame = Clock::now();
+    uint64_t nextFrame = host::NowNanoseconds();
     for (;;) {
         // The process sleeps until the next frame, or until the program ends, and then takes
         // the events of the frame: one wake-up a frame, and keys reach the program at the
         // VGA's rate.
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextFrame - Clock::now());
-        if (const std::optional<int> status =
-                host::WaitForProgramEnd(std::max(wait, std::chrono::milliseconds(0)))) {
+        const uint64_t before = host::NowNanoseconds();
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
+            std::chrono::nanoseconds(nextFrame > before ? nextFrame - before : 0));
+        if (const std::optional<int> status = host::WaitForProgramEnd(wait)) {
             return *status;
         }
         const EventOutcome outcome = HandleEvents(screen);
@@ -210,16 +212,13 @@ int RunScreen(Screen& screen)
             host::RequestExit(*outcome.exitStatus);
             exitRequested = true;
         }
-        const Clock::time_point now = Clock::now();
+        const uint64_t now = host::NowNanoseconds();
         if (now < nextFrame) {
             continue;
         }
         PresentFrame(screen, frameIndex++, redrawNeeded, presented);
         redrawNeeded = false;
-        nextFrame += kFramePeriod;
-        if (nextFrame < now) {
-            nextFrame = now + kFramePeriod;
-        }
+        nextFrame = (now / kFrameNanoseconds + 1) * kFrameNanoseconds + kLookAfterTheFrame;
     }
 }
 
@@ -256,6 +255,7 @@ int RunWindow(const WindowOptions& options, ProgramEntry entry)
     config.soundCard = audio != 0;
     // A run in the window may last for hours: keep no log of its port accesses.
     config.logPorts = false;
+    config.wakeGridNanoseconds = kFrameNanoseconds;
     host::ResetMachine(config);
 
     host::ExitOnSignals();
