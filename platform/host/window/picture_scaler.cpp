@@ -36,6 +36,13 @@ void ScaleAcross(const AxisMap& columns, const uint32_t* __restrict source,
                  uint32_t* __restrict target)
 {
     const size_t width = columns.source.size();
+    if (columns.repeat != 0) {
+        const size_t repeat = static_cast<size_t>(columns.repeat);
+        for (size_t x = 0; x < width; x += repeat) {
+            std::fill_n(target + x, repeat, source[x / repeat]);
+        }
+        return;
+    }
     const int* from = columns.source.data();
     for (size_t x = 0; x < width; ++x) {
         target[x] = source[from[x]];
@@ -90,6 +97,7 @@ void MapAxis(AxisMap& map, PictureScaling scaling, int targetCount, int sourceCo
     map.source.assign(static_cast<size_t>(std::max(0, targetCount)), 0);
     map.blend.assign(map.source.size(), 0);
     map.blended.clear();
+    map.repeat = 0;
     if (targetCount <= 0 || sourceCount <= 0) {
         return;
     }
@@ -106,6 +114,8 @@ void MapAxis(AxisMap& map, PictureScaling scaling, int targetCount, int sourceCo
             map.blended.push_back(i);
         }
     }
+    map.repeat =
+        targetCount % sourceCount == 0 && map.blended.empty() ? targetCount / sourceCount : 0;
 }
 
 void LayOutScaler(PictureScaler& scaler, PictureScaling scaling, int targetWidth, int targetHeight,

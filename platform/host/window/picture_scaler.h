@@ -19,6 +19,9 @@ struct AxisMap {
     std::vector<uint8_t> blend;
     // The target pixels that blend, in order; the others show their source pixel as it is.
     std::vector<int> blended;
+    // When every source pixel shows as this many target pixels and none blends (a whole-number
+    // scale); 0 otherwise.
+    int repeat = 0;
 };
 
 void MapAxis(AxisMap& map, PictureScaling scaling, int targetCount, int sourceCount);
