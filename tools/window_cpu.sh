@@ -2,13 +2,36 @@
 # The window frontend's cost: zorv's title screen with its music in a window on Xvfb, with
 # SDL's dummy audio driver (which pulls the sound at the device's pace), measured over 20 s
 # after 3 s of start-up, as the share of one core that the whole process used.
+# With --dosbox, the same for what a user would run instead: Debian's dosbox in its own
+# settings, showing a still mode 19 screen (a program of 30 bytes written here) with its
+# Sound Blaster mixing silence.
 # Usage: tools/window_cpu.sh [build directory, default build]
+#        tools/window_cpu.sh --dosbox
 set -euo pipefail
 cd "$(dirname "$0")/.."
-binary=$(realpath "${1:-build}/zorv")
-cd assets
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+if [ "${1:-}" = "--dosbox" ]; then
+    # mov ax,13h; int 10h             mode 19
+    # mov ax,0A000h; mov es,ax        display memory
+    # xor di,di; mov cx,64000
+    # fill: mov ax,di; stosb; loop fill   a pattern in every pixel
+    # mov ah,0; int 16h               wait for a key
+    # mov ax,3; int 10h; ret          text mode, back to DOS
+    printf '\xb8\x13\x00\xcd\x10\xb8\x00\xa0\x8e\xc0\x31\xff\xb9\x00\xfa\x89\xf8\xaa\xe2\xfb'`
+          `'\xb4\x00\xcd\x16\xb8\x03\x00\xcd\x10\xc3' > "$scratch/STILL.COM"
+    # dosbox writes its settings into the home folder on its first start: a scratch one.
+    command=(env HOME="$scratch" dosbox "$scratch/STILL.COM")
+    name=dosbox
+else
+    command=("$(realpath "${1:-build}/zorv")")
+    name=zorv
+    cd assets
+fi
 xvfb-run -a -s "-noreset -screen 0 1280x1024x24" env SDL_AUDIODRIVER=dummy bash -c '
-    "$0" >/dev/null &
+    name=$1
+    shift
+    "$@" >/dev/null 2>&1 &
     pid=$!
     ticks() { awk "{ print \$14 + \$15 }" "/proc/$pid/stat"; }
     sleep 3
@@ -17,6 +40,6 @@ xvfb-run -a -s "-noreset -screen 0 1280x1024x24" env SDL_AUDIODRIVER=dummy bash 
     after=$(ticks)
     kill -TERM "$pid"
     wait "$pid" || true
-    awk -v used=$((after - before)) -v hz="$(getconf CLK_TCK)" \
-        "BEGIN { printf \"zorv used %.1f %% of one core over 20 s\\n\", 100 * used / hz / 20 }"
-' "$binary"
+    awk -v name="$name" -v used=$((after - before)) -v hz="$(getconf CLK_TCK)" \
+        "BEGIN { printf \"%s used %.1f %% of one core over 20 s\\n\", name, 100 * used / hz / 20 }"
+' _ "$name" "${command[@]}"
