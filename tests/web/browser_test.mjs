@@ -380,6 +380,54 @@ async function runningMusic(page) {
     return fromPage(page, () => zorvPage.module.FS.readFile('zorv.dat'));
 }
 
+describe('the page\'s keys', () => {
+    let page;
+
+    before(async () => {
+        page = await openPage(chromium.browser, server.address);
+        await page.evaluate(kBase64);
+        await page.click('#cover');
+        await untilMachineTime(page, 3000);
+        // Listening after the page's own handler: whether it kept the key from the browser.
+        await page.evaluate(() => {
+            window.keptKeys = [];
+            window.addEventListener('keydown', event => {
+                if (event.defaultPrevented)
+                    window.keptKeys.push(event.code);
+            });
+        });
+    });
+
+    after(async () => page?.close());
+
+    test('those that would scroll or leave the page stay the program\'s, shortcuts the browser\'s',
+        async () => {
+            const kept = ['ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight', 'Space', 'Backspace',
+                'Tab', 'PageDown', 'End', 'KeyA'];
+            for (const code of kept)
+                await pressKey(page, code);
+            await page.keyboard.down('Control');
+            await pressKey(page, 'KeyC');
+            await page.keyboard.up('Control');
+            await pressKey(page, 'F1');
+            assert.deepEqual(await page.evaluate(() => window.keptKeys), kept);
+        });
+
+    test('Alt+Enter switches to full screen and back, and the program gets no key', async () => {
+        const before = await pageDump(page);
+        for (const expected of [true, false]) {
+            await page.keyboard.down('Alt');
+            await pressKey(page, 'Enter');
+            await page.keyboard.up('Alt');
+            await page.waitForFunction(full => (document.fullscreenElement !== null) === full,
+                {timeout: 5000}, expected);
+        }
+        const after = await pageDump(page);
+        assert.ok(after.subarray(110 * 320, 200 * 320).equals(before.subarray(110 * 320, 200 * 320)),
+            'the menu and the title as they were');
+    });
+});
+
 describe('files dropped onto the page', () => {
     let page;
 

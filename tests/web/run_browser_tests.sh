@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# The web page in headless Chromium: builds the page with its sound tapped (build-test-web),
-# installs puppeteer-core from the lock file, and runs browser_test.mjs against the zorv,
-# zorv-render and mod2dsmf of a host build (default build-test-release).
+# The web page in headless Chromium: builds the page with its sound tapped (in WEB_BUILD,
+# build-test-web unless given), installs puppeteer-core from the lock file, and runs
+# browser_test.mjs against the zorv, zorv-render and mod2dsmf of a host build (default
+# build-test-release).
+#   tests/web/run_browser_tests.sh [HOST_BUILD [WEB_BUILD]]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 host_build=$(realpath "${1:-build-test-release}")
+web_build=$(realpath -m "${2:-build-test-web}")
 # Debian's Emscripten finds Debian's acorn, which its optimiser needs, only through NODE_PATH.
-NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-test-web -DCMAKE_BUILD_TYPE=Release \
+NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B "$web_build" -DCMAKE_BUILD_TYPE=Release \
     -DZORV_WEB_AUDIO_TAP=ON >/dev/null
-NODE_PATH=/usr/share/nodejs cmake --build build-test-web -j"$(nproc)"
+NODE_PATH=/usr/share/nodejs cmake --build "$web_build" -j"$(nproc)"
 cd tests/web
 if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
     npm ci --no-audit --no-fund --loglevel=error
 fi
-ZORV_SITE=../../build-test-web/site ZORV="$host_build/zorv" ZORV_RENDER="$host_build/zorv-render" \
+ZORV_SITE="$web_build/site" ZORV="$host_build/zorv" ZORV_RENDER="$host_build/zorv-render" \
     ZORV_MOD2DSMF="$host_build/mod2dsmf" ZORV_MUSIC=../../assets/zorv.dat \
     node --test browser_test.mjs
