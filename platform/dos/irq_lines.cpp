@@ -21,3 +21,14 @@ const IrqLine* FindIrqLine(uint8_t number)
     }
     return nullptr;
 }
+
+IrqAnswer IrqAnswerFor(const IrqLine* line, uint8_t inService)
+{
+    if (inService & line->bit) {
+        return line->second ? IrqAnswer{true, 2, {line->command, kFirstControllerCommand}}
+                            : IrqAnswer{true, 1, {kFirstControllerCommand, 0}};
+    }
+    // Through the second controller, the first one's link line was truly in service.
+    return line->second ? IrqAnswer{false, 1, {kFirstControllerCommand, 0}}
+                        : IrqAnswer{false, 0, {0, 0}};
+}

@@ -22,3 +22,13 @@ enum : uint16_t { kFirstControllerCommand = 0x20 };
 
 // The line's ports; null for a line no Sound Blaster is set to.
 const IrqLine* FindIrqLine(uint8_t number);
+
+// What a routine on the line does, given the in-service register of the line's controller
+// (OCW3): a request that went away before the processor took it arrives as the controller's
+// lowest line with nothing in service, and is not the card's.
+struct IrqAnswer {
+    bool ours;               // acknowledge the card
+    uint8_t endCount;        // ends of interrupt to send, in this order
+    uint16_t endPorts[2];
+};
+IrqAnswer IrqAnswerFor(const IrqLine* line, uint8_t inService);

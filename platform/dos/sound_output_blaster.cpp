@@ -252,10 +252,10 @@ bool LineRequested(const IrqLine* line)
     return (PortIn(line->command) & line->bit) != 0;
 }
 
-bool LineInService(const IrqLine* line)
+uint8_t InServiceRegister(const IrqLine* line)
 {
     PortOut(line->command, kReadInService);
-    const bool inService = (PortIn(line->command) & line->bit) != 0;
+    const uint8_t inService = PortIn(line->command);
     PortOut(line->command, kReadRequests);
     return inService;
 }
@@ -266,31 +266,18 @@ void SetLineMasked(const IrqLine* line, bool masked)
     PortOut(line->maskPort, uint8_t(masked ? mask | line->bit : mask & ~line->bit));
 }
 
-void EndInterrupt(const IrqLine* line)
-{
-    if (line->second) {
-        PortOut(line->command, kEndOfInterrupt);
-    }
-    PortOut(kFirstControllerCommand, kEndOfInterrupt);
-}
-
 void BlasterInterrupt()
 {
-    const IrqLine* line = blaster.line;
-    // A request that went away before the processor took it comes as the controller's
-    // lowest line with nothing in service: not the card's, and no end of interrupt for it
-    // (only the first controller's, for the link, when it came through the second).
-    if (!LineInService(line)) {
-        if (line->second) {
-            PortOut(kFirstControllerCommand, kEndOfInterrupt);
+    const IrqAnswer answer = IrqAnswerFor(blaster.line, InServiceRegister(blaster.line));
+    if (answer.ours) {
+        PortIn(uint16_t(blaster.port + blaster.mode->acknowledge));
+        if (blaster.running) {
+            UpdatePlayPosition();
         }
-        return;
     }
-    PortIn(uint16_t(blaster.port + blaster.mode->acknowledge));
-    if (blaster.running) {
-        UpdatePlayPosition();
+    for (uint8_t i = 0; i < answer.endCount; ++i) {
+        PortOut(answer.endPorts[i], kEndOfInterrupt);
     }
-    EndInterrupt(line);
 }
 
 // One silent byte, once, on the channel and line named, with the line masked: a card on

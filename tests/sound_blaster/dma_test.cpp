@@ -2,6 +2,8 @@
 // block, and the play position from the count register.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/dos/dma_channels.h"
 #include "platform/dos/irq_lines.h"
 
@@ -153,6 +155,34 @@ TEST(IrqLine, VectorsMasksAndControllers)
     }
     for (uint8_t taken : {0, 1, 4, 6, 8, 9, 11, 12, 13, 14, 15, 16})
         EXPECT_EQ(FindIrqLine(taken), nullptr) << int(taken);
+}
+
+// The card's interrupt, or a request that went away before the processor took it (which
+// the controller delivers as its lowest line, 7 or 15, with nothing in service).
+TEST(IrqLine, AnswerAcknowledgesTheCardOnlyWhenItsLineIsInService)
+{
+    const struct {
+        const char* what;
+        uint8_t line;
+        uint8_t inService;
+        bool ours;
+        std::vector<uint16_t> ends;
+    } cases[] = {
+        {"the card on 7", 7, 0x80, true, {0x20}},
+        {"the card on 7 above the timer's", 7, 0x81, true, {0x20}},
+        {"a spurious 7", 7, 0x00, false, {}},
+        {"a spurious 7 while the timer's is in service", 7, 0x01, false, {}},
+        {"the card on 5", 5, 0x20, true, {0x20}},
+        {"the card on 10", 10, 0x04, true, {0xA0, 0x20}},
+        {"nothing in service on 10: the link's end alone", 10, 0x00, false, {0x20}},
+        {"the card on 2, which is 9", 2, 0x02, true, {0xA0, 0x20}},
+    };
+    for (const auto& c : cases) {
+        const IrqAnswer answer = IrqAnswerFor(FindIrqLine(c.line), c.inService);
+        EXPECT_EQ(answer.ours, c.ours) << c.what;
+        EXPECT_EQ(std::vector<uint16_t>(answer.endPorts, answer.endPorts + answer.endCount), c.ends)
+            << c.what;
+    }
 }
 
 }  // namespace
