@@ -372,16 +372,19 @@ bool ChooseMode(uint16_t rate)
     return true;
 }
 
-// A block twice the ring's size always has room for the ring on one side of a page boundary.
-bool PlaceRing()
+// A block twice the largest ring's size (the mode chosen first, or the 16's bytes after it):
+// room for the ring on one side of a page boundary.
+bool AllocateBlock()
+{
+    blaster.block = MemoryAllocate(2 * uint32_t(kSoundOutputRingFrames) * (blaster.mode->bits / 4));
+    return blaster.block != nullptr;
+}
+
+void PlaceRing()
 {
     const uint16_t ringFrames = kSoundOutputRingFrames;
     blaster.frameBytes = uint16_t(blaster.mode->bits / 4);
     const uint32_t ringBytes = uint32_t(ringFrames) * blaster.frameBytes;
-    blaster.block = MemoryAllocate(2 * ringBytes);
-    if (blaster.block == nullptr) {
-        return false;
-    }
     const uint32_t blockLinear = LinearOfPointer(blaster.block);
     const uint32_t ringLinear = DmaRingStart(blaster.ringChannel, blockLinear, ringBytes);
     blaster.ring = static_cast<uint8_t*>(blaster.block) + (ringLinear - blockLinear);
@@ -390,7 +393,31 @@ bool PlaceRing()
     blaster.unitsPerFrame = uint16_t(blaster.frameBytes / unitBytes);
     PlayTrackerStart(&blaster.tracker, ringFrames);
     memset(blaster.ring, SilenceByte(), ringBytes);
+}
+
+// Once the ring has started, the channel's count must move.
+bool RingMoves()
+{
+    PitWait wait = PitWaitStart(PitTicksForMilliseconds(kProbeMs), ReadWaitCounter());
+    while (ReadUnitsSent() == 0) {
+        if (PitWaitOver(&wait, ReadWaitCounter())) {
+            return false;
+        }
+    }
     return true;
+}
+
+// A 16 whose 16-bit transfers do not go on the channel its mixer names (an emulator set to
+// send them on the 8-bit one) plays 8-bit samples on the named channel instead.
+bool PlayBytesInstead()
+{
+    DspReset();
+    PortOut(blaster.ringChannel->maskPort, DmaMaskValue(blaster.ringChannel));
+    blaster.mode = &kSb16Bytes;
+    blaster.ringChannel = blaster.probeChannel;
+    lastRun.bits = blaster.mode->bits;
+    PlaceRing();
+    return StartRing() && RingMoves();
 }
 
 }  // namespace
@@ -410,11 +437,11 @@ uint16_t SoundOutputStart(uint16_t port, uint8_t irq, uint8_t dma, uint16_t rate
     if (!DspReset()) {
         return 0;
     }
-    if (!ChooseMode(rate) || !PlaceRing()) {
-        MemoryRelease(blaster.block);
+    if (!ChooseMode(rate) || !AllocateBlock()) {
         DspReset();
         return 0;
     }
+    PlaceRing();
     lastRun = SoundOutputReport{0, blaster.mode->bits, 0};
     DspWrite(kSpeakerOn);
     if (!DspWrite(kSetTimeConstant) || !DspWrite(ProTimeConstant(rate, 2)) ||
@@ -431,7 +458,7 @@ uint16_t SoundOutputStart(uint16_t port, uint8_t irq, uint8_t dma, uint16_t rate
     SetInterruptVector(line->vector, BlasterInterrupt);
     blaster.lineWasMasked = (PortIn(line->maskPort) & line->bit) != 0;
     SetLineMasked(line, false);
-    if (!StartRing()) {
+    if (!(StartRing() && RingMoves()) && !(blaster.mode == &kSb16Words && PlayBytesInstead())) {
         GiveBack(true);
         return 0;
     }

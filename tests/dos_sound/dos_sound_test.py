@@ -65,24 +65,29 @@ def sound_line(result):
     return int(words[2]), int(words[4].split("-")[0]), int(words[6])
 
 
-def visit(build_dos, zorv_render, sbtype, rate, bits, scratch):
-    checks = Checks("%s visit" % sbtype)
-    result = dosbox_session.run(build_dos, MUSIC, VISIT, cycles=shipped_cycles(), sbtype=sbtype)
+def visit(build_dos, zorv_render, sbtype, rate, bits, scratch, hdma=5, actions=VISIT):
+    whole = actions is VISIT
+    checks = Checks("%s%s %s" % (sbtype, "" if hdma == 5 else " with hdma=%d" % hdma,
+                                 "visit" if whole else "title screen"))
+    result = dosbox_session.run(build_dos, MUSIC, actions, cycles=shipped_cycles(),
+                                sbtype=sbtype, hdma=hdma)
     try:
         check_clean_end(checks, result)
-        checks.expect(os.path.exists(os.path.join(result.folder, "drive", "DOSBOX.APP")),
+        checks.expect(not whole or
+                      os.path.exists(os.path.join(result.folder, "drive", "DOSBOX.APP")),
                       "the questionnaire wrote no DOSBOX.APP")
         checks.expect(sound_line(result) == (rate, bits, 0),
                       "expected %d Hz, %d-bit, no underrun: %s" % (rate, bits, result.output))
         if result.wav is None:
             checks.expect(False, "no capture")
             return checks
-        render = os.path.join(scratch, "render_%d.wav" % rate)
+        render = os.path.join(scratch, "render_%d_%d.wav" % (rate, hdma))
         subprocess.run([zorv_render, MUSIC, render, "--rate", str(rate), "--seconds", "60"],
                        check=True)
         c = sound_compare.Comparison(result.wav, render)
         checks.report = c.report()
-        checks.expect(c.song_seconds > 10, "the music lasted only %.1f s" % c.song_seconds)
+        checks.expect(c.song_seconds > (10 if whole else 5),
+                      "the music lasted only %.1f s" % c.song_seconds)
         checks.expect(c.correlation >= 0.95, "envelope correlation %.4f" % c.correlation)
         checks.expect(abs(c.speed - 1) <= 0.002, "speed %.5f" % c.speed)
         checks.expect(c.balance >= 0.8, "left and right: balance correlation %.3f" % c.balance)
@@ -127,6 +132,9 @@ def main():
     jobs = [
         (visit, (build_dos, zorv_render, "sbpro2", 21739, 8, scratch)),
         (visit, (build_dos, zorv_render, "sb16", 22050, 16, scratch)),
+        # A 16 whose 16-bit samples would go on its 8-bit channel: 8-bit stereo at 22050.
+        (visit, (build_dos, zorv_render, "sb16", 22050, 8, scratch, 1,
+                 [(11.0, "key", ["Escape"])])),
         (no_card, (build_dos, "BLASTER missing", None)),
         (no_card, (build_dos, "no card at the port", "A240 I7 D1 T4")),
         (no_card, (build_dos, "the card is not on that line", "A220 I5 D1 T4")),

@@ -34,7 +34,7 @@ sbtype={sbtype}
 sbbase=220
 irq=7
 dma=1
-hdma=5
+hdma={hdma}
 oplmode=none
 [gus]
 gus=false
@@ -127,10 +127,11 @@ def type_text(env, window, text):
             subprocess.run(["xdotool", "type", "--delay", "40", line], env=env, check=True)
 
 
-def run(build_dos, music, actions, cycles=30000, sbtype="sbpro2",
+def run(build_dos, music, actions, cycles=30000, sbtype="sbpro2", hdma=5,
         blaster="A220 I7 D1 T4", keep=None):
     """Runs ZORV.EXE. actions: (seconds after the start, "key", [names]) or
-    (seconds, "type", text), in time order. blaster None leaves the variable unset. The
+    (seconds, "type", text), in time order. hdma is a Sound Blaster 16's 16-bit channel (the
+    8-bit one, 1, leaves it none of its own). blaster None leaves the variable unset. The
     run's files stay in result.folder (keep names it), for the caller to remove."""
     folder = keep or tempfile.mkdtemp(prefix="zorv_dosbox_")
     drive = os.path.join(folder, "drive")
@@ -142,7 +143,8 @@ def run(build_dos, music, actions, cycles=30000, sbtype="sbpro2",
     shutil.copy(music, os.path.join(drive, "ZORV.DAT"))
     config = os.path.join(folder, "dosbox.conf")
     with open(config, "w") as f:
-        f.write(CONFIG.format(captures=captures, cycles=cycles, sbtype=sbtype, drive=drive,
+        f.write(CONFIG.format(captures=captures, cycles=cycles, sbtype=sbtype, hdma=hdma,
+                              drive=drive,
                               blaster="set BLASTER=" + blaster if blaster is not None
                               else "set BLASTER="))
 
