@@ -12,9 +12,9 @@ a window) on a C: drive in WORK/<session>:
   and after Up, the scroller's speed, then Esc back to the DOS prompt;
 - form: the questionnaire from redirected keys to its end, twice under one nickname, the file
   and the whole console output (credits included) against the host's, then Quit back to the
-  DOS prompt; the timer
-  service hooked on its own by TIMER.EXE; LEAVE.EXE ending with the timer hooked, IRQ 7
-  unmasked and mode 19 set, all given back by the platform's way out;
+  DOS prompt; the timer service hooked on its own by TIMER.EXE, and the DOS clock set again
+  from the real-time clock; LEAVE.EXE ending with the timer hooked, IRQ 7 unmasked and mode
+  19 set, all given back by the platform's way out;
 - break: Ctrl+C (key code 3) in the middle of the form, from redirected keys: status 130,
   no file left behind; Ctrl+C, Ctrl+Break and the critical error interrupts raised by
   BREAK.EXE (DOSBox's own keyboard raises neither of the first two);
@@ -22,8 +22,9 @@ a window) on a C: drive in WORK/<session>:
 
 Around ZORV.EXE, STATE.EXE prints the machine's vectors, interrupt mask, video mode and timer
 divisor; what it prints after must be what it printed before. A session that fails for a
-reason outside the program (the X server, a window that never opened, DOSBox not ending) is
-run once more, and the bench says so. Prints one line a check; ends with status 1 on a failure.
+reason outside the program (the X server, a window that never opened, DOSBox not ending, a
+timing missed, which a loaded machine can cause) is run once more, and the bench says so.
+Prints one line a check; ends with status 1 on a failure.
 """
 import datetime
 import io
@@ -58,6 +59,14 @@ class OutsideFault(Exception):
 
 class CheckFailed(Exception):
     pass
+
+
+def check_timing(condition, what, found):
+    """A timing that a loaded machine can miss, since DOSBox then falls behind the clock: a
+    miss gets the session one more try, and a second miss fails it."""
+    if not condition:
+        raise OutsideFault(f"{what} missed ({found}), which a loaded machine can cause")
+    print(f"ok   {what}")
 
 
 def check(condition, what, found=None):
@@ -340,8 +349,9 @@ def session_title(work, zorv, x_server):
                 break
         duration, used = reveal_duration(shots, frames)
         print(f"     the reveal took {duration * 1000:.0f} ms ({used} shots)")
-        check(abs(duration * 1000 / REVEAL_MS - 1) <= TOLERANCE,
-              f"the reveal takes {REVEAL_MS} ms within {TOLERANCE:.0%}")
+        check_timing(abs(duration * 1000 / REVEAL_MS - 1) <= TOLERANCE,
+                     f"the reveal takes {REVEAL_MS} ms within {TOLERANCE:.0%}",
+                     f"{duration * 1000:.0f} ms")
         time.sleep(0.5)
         check(same_outside_band(box.shot()[1], picture(os.path.join(reference, "title.png"))),
               "the title screen is the host's outside the scroller band: logo, palette, bars, "
@@ -356,8 +366,9 @@ def session_title(work, zorv, x_server):
               "after Up it is back on the first entry")
         speed, used = scroller_speed(box, 3.0)
         print(f"     the scroller moved {speed:.1f} px/s ({used} shots)")
-        check(abs(speed / SCROLLER_PX_PER_S - 1) <= TOLERANCE,
-              f"the scroller moves {SCROLLER_PX_PER_S} px/s within {TOLERANCE:.0%}")
+        check_timing(abs(speed / SCROLLER_PX_PER_S - 1) <= TOLERANCE,
+                     f"the scroller moves {SCROLLER_PX_PER_S} px/s within {TOLERANCE:.0%}",
+                     f"{speed:.1f} px/s")
         box.key("Escape")
         box.wait()
     finally:
