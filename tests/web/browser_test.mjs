@@ -441,11 +441,15 @@ describe('files dropped onto the page', () => {
 
     after(async () => page?.close());
 
-    test('what is no module leaves the program playing and says why', async () => {
-        await dropFile(page, 'notes.txt', Buffer.from('just some words\n'));
+    test('what is no module leaves the program playing and says why, in plain text', async () => {
+        const name = '<b>notes</b>.txt';
+        await dropFile(page, name, Buffer.from('just some words\n'));
         await page.waitForFunction(() => document.getElementById('notice').textContent !== '');
-        const notice = await page.$eval('#notice', element => element.textContent);
-        assert.match(notice, /^notes\.txt: ./);
+        const notice = await page.$eval('#notice', element =>
+            ({text: element.textContent, elements: element.children.length}));
+        assert.ok(notice.text.startsWith(`${name}: `), notice.text);
+        assert.ok(notice.text.length > name.length + 2, 'a reason follows the name');
+        assert.equal(notice.elements, 0);
         assert.ok(await page.evaluate(() => zorvPage.module === window.firstModule));
     });
 

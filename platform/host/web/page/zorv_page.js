@@ -33,8 +33,9 @@
     let running = null;   // the module whose program runs (or has ended) on the page
     let sound = null;     // {context, node}, or null: the page runs silently
 
-    function say(html) {
-        notice.innerHTML = html;
+    // Plain text: file names come from the visitor's own disk.
+    function say(text) {
+        notice.textContent = text;
     }
 
     // The largest whole multiple of 320 x 240 that fits, else the largest 4:3 that does:
