@@ -428,6 +428,41 @@ describe('the page\'s keys', () => {
     });
 });
 
+describe('the machine\'s clock held up by the page', () => {
+    let page;
+
+    before(async () => {
+        page = await openPage(chromium.browser, server.address);
+        await page.click('#cover');
+        await untilMachineTime(page, 500);
+    });
+
+    after(async () => page?.close());
+
+    // The page's own thread kept busy for a while, then time to catch up: how much of the
+    // page's time the machine's clock let pass meanwhile, in ms.
+    async function lostInHoldUp(milliseconds) {
+        const clocks = () => ({machine: zorvPage.module._zorv_machine_milliseconds(),
+            page: performance.now()});
+        const before = await page.evaluate(clocks);
+        await page.evaluate(busy => {
+            const end = performance.now() + busy;
+            while (performance.now() < end)
+                ;
+        }, milliseconds);
+        await new Promise(resolve => setTimeout(resolve, 300));
+        const after = await page.evaluate(clocks);
+        return (after.page - before.page) - (after.machine - before.machine);
+    }
+
+    test('catches up after a short hold-up, and counts on from now after a long one', async () => {
+        const short = await lostInHoldUp(150);
+        assert.ok(Math.abs(short) < 40, `${short} ms lost in 150 ms`);
+        const long = await lostInHoldUp(600);
+        assert.ok(long > 450 && long < 700, `${long} ms lost in 600 ms`);
+    });
+});
+
 describe('files dropped onto the page', () => {
     let page;
 
