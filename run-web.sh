@@ -9,5 +9,5 @@ emcmake cmake -S . -B build-emscripten -DCMAKE_BUILD_TYPE=Release \
     -DZORV_WEB_SITE="$PWD/build-web" >/dev/null
 cmake --build build-emscripten -j"$(nproc)"
 port=${PORT:-8000}
-echo "zORV: http://localhost:$port/ (Ctrl+C stops the server)"
+echo "zORV: http://127.0.0.1:$port/ (Ctrl+C stops the server)"
 exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web
