@@ -513,7 +513,7 @@ describe('files dropped onto the page', () => {
 });
 
 describe('a page without audio', () => {
-    test('runs the title screen silently', async () => {
+    test('starts from the keyboard and runs the title screen silently', async () => {
         const page = await chromium.browser.newPage();
         try {
             await page.evaluateOnNewDocument(() => { delete window.AudioContext; });
@@ -522,7 +522,7 @@ describe('a page without audio', () => {
             await page.evaluate(kBase64);
             await page.waitForFunction(() =>
                 document.getElementById('cover-text')?.textContent === 'click to start');
-            await page.click('#cover');
+            await pressKey(page, 'Enter');  // on the cover, which has the focus
             await untilMachineTime(page, 3000);
             await page.evaluate(() => new Promise(requestAnimationFrame));
             assert.deepEqual(differingRows(await canvasColours(page), dumpColours(host.screens.title)),

@@ -260,10 +260,19 @@
     document.addEventListener('drop', onDrop);
     canvas.addEventListener('dblclick', toggleFullScreen);
     cover.addEventListener('click', start);
+    // The key that starts the program is the cover's: it never reaches the program.
+    cover.addEventListener('keydown', event => {
+        if (event.code === 'Enter' || event.code === 'Space') {
+            event.preventDefault();
+            event.stopPropagation();
+            start();
+        }
+    });
     requestAnimationFrame(drawFrame);
     prepare(null, false).then(module => {
         prepared = prepared || module;
         coverText.textContent = 'click to start';
+        cover.focus();
         page.readyAt = performance.now();
     }, error => {
         coverText.textContent = `cannot start: ${error.message}`;
