@@ -19,7 +19,7 @@ class ZorvSound extends AudioWorkletProcessor {
         this.first = 0;   // the oldest frame in the ring
         this.count = 0;   // frames in the ring
         this.playing = false;
-        this.played = false;  // anything yet
+        this.played = false;   // whether anything has been played yet
         this.tap = kTap ? new Int16Array(kTapFrames * 2) : null;
         this.tapped = 0;
         this.port.onmessage = event => this.take(event.data);

@@ -21,11 +21,10 @@
         'NumpadEnter', 'Escape', 'Backspace', 'Tab', 'Space', 'PageUp', 'PageDown', 'Home',
         'End']);
 
-    // What the browser tests look at.
     // What the browser tests and the page-load benchmark look at; times are performance.now().
     const page = window.zorvPage = {
         readyAt: null, clickedAt: null, startedAt: null, firstFrameAt: null,
-        started: false, ended: null, tap: [], files: [],
+        started: false, ended: null, tap: [],
         get module() { return running; },
     };
 
@@ -111,6 +110,7 @@
         }
         if (event.ctrlKey && event.code === 'KeyC')
             return;  // copying stays the browser's
+        // The PageModifier bits of dom_keys.h.
         const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
             (event.altKey ? 4 : 0) | (event.getModifierState('CapsLock') ? 8 : 0) |
             (event.getModifierState('NumLock') ? 16 : 0);
@@ -128,7 +128,6 @@
         link.download = name;
         link.textContent = `download ${name} again`;
         link.click();
-        page.files.push(name);
         say(`${name} is written: your browser saves it. `);
         notice.appendChild(link);
     }
