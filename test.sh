@@ -51,8 +51,16 @@ done
 
 # ZORV.EXE, the DOS program, in DOSBox under Xvfb against the Release build's headless runs.
 build dos build-test-dos -DCMAKE_TOOLCHAIN_FILE=platform/dos/toolchain.cmake
+# The checks that passed stay in its log; what it measured, its sessions and failures show.
 echo "=== DOSBox bench"
-/usr/bin/python3 tests/dos/dosbox_bench.py build-test-dos build-test-release/zorv build-test-dos/bench
+bench_status=0
+/usr/bin/python3 tests/dos/dosbox_bench.py build-test-dos build-test-release/zorv build-test-dos/bench \
+    >build-test-dos/bench.log 2>&1 || bench_status=$?
+grep -Ev '^(ok |--- [^:]+$)' build-test-dos/bench.log || true
+if [ "$bench_status" -ne 0 ]; then
+    echo "=== DOSBox bench failed (its whole output is in build-test-dos/bench.log)"
+    exit "$bench_status"
+fi
 echo "=== DOSBox sound"
 /usr/bin/python3 tests/dos_sound/dos_sound_test.py build-test-dos build-test-release/zorv-render
 
