@@ -428,6 +428,28 @@ describe('the page\'s keys', () => {
     });
 });
 
+describe('the picture\'s place', () => {
+    test('4:3 in the middle, a whole multiple of 320 x 240 where one fits', async () => {
+        const page = await openPage(chromium.browser, server.address);
+        try {
+            const kViews = [
+                {view: [1000, 700], place: [180, 110, 640, 480]},
+                {view: [2000, 700], place: [680, 110, 640, 480]},
+                {view: [300, 300], place: [0, 37, 300, 225]},
+                {view: [300, 100], place: [83, 0, 133, 100]},
+            ];
+            for (const {view: [width, height], place} of kViews) {
+                await page.setViewport({width, height});
+                const seen = await page.$eval('#screen', canvas => [canvas.offsetLeft,
+                    canvas.offsetTop, canvas.width, canvas.height]);
+                assert.deepEqual(seen, place, `in ${width} x ${height}`);
+            }
+        } finally {
+            await page.close();
+        }
+    });
+});
+
 describe('the machine\'s clock held up by the page', () => {
     let page;
 
