@@ -12,6 +12,7 @@ line. One line a speed; the lowest speed with no underrun on either card closes 
 """
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -87,9 +88,14 @@ def main():
               "no card: scroller   16: underruns")
         clean = []
         for cycles in speeds:
-            reveal, scroller, pro = title(work, cycles, frames)
-            _, silent, _ = title(work, cycles, frames, card=False)
-            sb16 = sb16_title(cycles)
+            try:
+                reveal, scroller, pro = title(work, cycles, frames)
+                _, silent, _ = title(work, cycles, frames, card=False)
+                sb16 = sb16_title(cycles)
+            except (bench.OutsideFault, bench.CheckFailed, RuntimeError,
+                    subprocess.TimeoutExpired) as failure:
+                print("%6d   the title screen did not run its course: %s" % (cycles, failure))
+                continue
             print("%6d   %13s  %9.0f ms %+4.1f %%  %8.1f px/s %+5.1f %%   %8.1f px/s %+5.1f %%"
                   "   %12s" % (cycles, pro, reveal, (reveal / 1280 - 1) * 100, scroller,
                                (scroller / 500 - 1) * 100, silent, (silent / 500 - 1) * 100,

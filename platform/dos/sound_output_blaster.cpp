@@ -1,7 +1,8 @@
 // The Sound Blaster driver: stereo round a DMA ring at the port, interrupt line and DMA
 // channel the caller names. A Pro (DSP 3.xx) plays 8-bit samples in high-speed mode at the
 // rate its time constant reaches; a 16 (DSP 4.xx) plays 16-bit samples at the exact rate on
-// its own 16-bit channel, or 8-bit ones on the named channel when it has none.
+// the 16-bit channel its mixer names, or 8-bit ones on the named channel when it names none
+// or its 16-bit transfers do not go there.
 //
 // The card interrupts at each half of the ring; the play position comes from the DMA count,
 // at every call and at every interrupt, so the frames it passed are always silenced behind
@@ -234,14 +235,19 @@ void UpdatePlayPosition()
 // Frames of 16-bit samples into the ring from ring frame `first` on, in the card's samples.
 void CopyFrames(const int16_t* frames, uint16_t first, uint16_t count)
 {
-    const uint32_t samples = uint32_t(count) * 2;
     if (blaster.mode->bits == 16) {
-        memcpy(blaster.ring + uint32_t(first) * 4, frames, samples * 2);
+        memcpy(blaster.ring + uint32_t(first) * 4, frames, uint32_t(count) * 4);
         return;
     }
+    // A frame at a time: both samples' high bytes, made unsigned, in one 16-bit store
+    // (the machine is little-endian, left first).
+    uint32_t packed;
+    uint16_t pair;
     uint8_t* out = blaster.ring + uint32_t(first) * 2;
-    for (uint32_t i = 0; i < samples; ++i) {
-        out[i] = uint8_t(uint8_t(frames[i] >> 8) ^ 0x80);
+    for (uint16_t i = 0; i < count; ++i) {
+        __builtin_memcpy(&packed, frames + 2 * i, sizeof packed);
+        pair = uint16_t(((packed >> 8) & 0xFF) | ((packed >> 16) & 0xFF00)) ^ 0x8080;
+        __builtin_memcpy(out + 2 * i, &pair, sizeof pair);
     }
 }
 
@@ -281,8 +287,8 @@ void BlasterInterrupt()
 }
 
 // One silent byte, once, on the channel and line named, with the line masked: a card on
-// that channel and line raises the line at the end. On a Pro already in stereo it also sets
-// the card's sample order, so the ring starts on the left.
+// that channel and line raises the line at the end. It goes before the Pro's stereo bit is
+// set: in stereo a lone byte pairs with the ring's first and puts every frame a side over.
 bool ProbeChannelAndLine()
 {
     ProgramDma(blaster.probeChannel, DmaSingleReadMode(blaster.probeChannel),
