@@ -85,6 +85,19 @@ int RedProgram()
     }
 }
 
+// Green, with the top row red.
+int RedTopRowProgram()
+{
+    BiosSetVideoMode(kVideoMode19);
+    SetColour(kRed, 63, 0, 0);
+    SetColour(kGreen, 0, 63, 0);
+    FillScreen(kGreen);
+    std::memset(FrameBuffer(), kRed, kScreenWidth);
+    for (;;) {
+        ConsoleReadCode();
+    }
+}
+
 // Stays in text mode with the cursor at the top left, waiting for keys.
 int TextProgram()
 {
@@ -404,6 +417,34 @@ TEST_F(WindowEndToEnd, ClosesWhenTheProgramReturns)
     Watchdog watchdog;
     EXPECT_EQ(RunWindow(WindowOptions{}, ReturningProgram), 5);
     EXPECT_FALSE(watchdog.Fired());
+}
+
+// The window's fourth row straddles the frame's first two at 3.6 rows each: sharp blends
+// them, nearest shows the first.
+TEST_F(WindowEndToEnd, ScalesSharpOrNearestAsAsked)
+{
+    for (const PictureScaling scaling : {PictureScaling::kSharp, PictureScaling::kNearest}) {
+        WindowOptions options;
+        options.scaling = scaling;
+        uint32_t straddling = 0;
+        SetWindowFrameObserver([&](SDL_Window* window) {
+            const bool drawn =
+                CentrePixel(window) == 0x00FF00 && PixelAt(window, 480, 0) == 0xFF0000;
+            if (straddling == 0 && drawn) {
+                straddling = PixelAt(window, 480, 3);
+                PushQuit();
+            }
+        });
+        Watchdog watchdog;
+        EXPECT_EQ(RunWindow(options, RedTopRowProgram), 0);
+        EXPECT_FALSE(watchdog.Fired());
+        if (scaling == PictureScaling::kNearest) {
+            EXPECT_EQ(straddling, 0xFF0000u);
+        } else {
+            EXPECT_GT(straddling >> 16 & 0xFF, 0u) << std::hex << straddling;
+            EXPECT_GT(straddling >> 8 & 0xFF, 0u) << std::hex << straddling;
+        }
+    }
 }
 
 struct ScaleCase {
