@@ -27,7 +27,6 @@ timing missed, which a loaded machine can cause) is run once more, and the bench
 Prints one line a check; ends with status 1 on a failure.
 """
 import datetime
-import io
 import os
 import re
 import shutil
@@ -43,7 +42,9 @@ REVEAL_MS = 1280  # 256 palette steps of 5 ms
 SCROLLER_PX_PER_S = 500  # one pixel each 2 ms step
 TOLERANCE = 0.05
 SCROLLER_ROWS = slice(83, 102)
-SESSION_TIMEOUT_S = 20
+SESSION_TIMEOUT_S = 60
+REVEAL_SHOT_SPACING_S = 0.04
+SCROLLER_SHOT_SPACING_S = 0.1
 
 # The form's answers, twice under the same nickname, so that the second application replaces
 # the first: the nickname, the twenty answers, the two free-text sections.
@@ -196,15 +197,19 @@ c:
         raise OutsideFault("DOSBox's window did not open")
 
     def shot(self):
-        """The window's picture and the moment it was taken (the middle of the capture)."""
+        """The window's picture and the moment it was taken (the middle of the capture): the
+        320 x 200 display in graphics mode; in text mode, whose window is larger, an empty
+        picture. Raw pixels, which take half the time of a PNG, keep the shots close."""
         before = time.monotonic()
-        result = subprocess.run(["import", "-window", self.window, "png:-"], env=self.env,
-                                capture_output=True, timeout=10)
+        result = subprocess.run(["import", "-window", self.window, "-depth", "8", "rgb:-"],
+                                env=self.env, capture_output=True, timeout=10)
         after = time.monotonic()
         if result.returncode != 0:
             raise OutsideFault("the window's picture could not be taken")
-        image = np.array(Image.open(io.BytesIO(result.stdout)).convert("RGB"))
-        return (before + after) / 2, image
+        pixels = np.frombuffer(result.stdout, np.uint8)
+        if pixels.size != 200 * 320 * 3:
+            return (before + after) / 2, np.zeros((0, 0, 3), np.uint8)
+        return (before + after) / 2, pixels.reshape(200, 320, 3)
 
     def key(self, name):
         if self.xdotool("key", "--window", self.window, name).returncode != 0:
@@ -309,12 +314,18 @@ def reveal_duration(shots, frames):
     return REVEAL_MS / slope, len(points)
 
 
+def pause(shots, spacing):
+    """Spaces the shots, so that taking them leaves DOSBox the processor it needs."""
+    time.sleep(max(0.0, shots[-1][0] + spacing - time.monotonic()))
+
+
 def scroller_speed(box, seconds):
     """Pixels a second: shots in quick succession, each band matched to the last one's."""
     shots = []
     start = time.monotonic()
     while time.monotonic() - start < seconds:
         shots.append(box.shot())
+        pause(shots, SCROLLER_SHOT_SPACING_S)
     # The search covers 160 pixels, 0.32 s of the scroller.
     if max(later - earlier for (earlier, _), (later, _) in zip(shots, shots[1:])) > 0.3:
         raise OutsideFault("two shots of the scroller lay too far apart to follow it")
@@ -344,6 +355,7 @@ def session_title(work, zorv, x_server):
         deadline = time.monotonic() + 15
         while time.monotonic() < deadline:
             shots.append(box.shot())
+            pause(shots, REVEAL_SHOT_SPACING_S)
             if np.array_equal(shots[-1][1][:80], frames[-1][1]) and \
                     sum(np.array_equal(s[1][:80], frames[-1][1]) for s in shots) > 3:
                 break
