@@ -440,6 +440,9 @@ describe('the picture\'s place', () => {
             ];
             for (const {view: [width, height], place} of kViews) {
                 await page.setViewport({width, height});
+                // The resize event comes with the next frame's rendering.
+                await page.evaluate(() => new Promise(resolve =>
+                    requestAnimationFrame(() => requestAnimationFrame(resolve))));
                 const seen = await page.$eval('#screen', canvas => [canvas.offsetLeft,
                     canvas.offsetTop, canvas.width, canvas.height]);
                 assert.deepEqual(seen, place, `in ${width} x ${height}`);
