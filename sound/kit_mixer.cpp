@@ -1,6 +1,9 @@
 #include "sound/kit_mixer.h"
 
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "sound/kit_tables.h"
 
@@ -118,89 +121,169 @@ void KitVoiceSetVolume(KitMixer* mixer, uint8_t voice, uint8_t volume, uint8_t p
 // and one that both sides hear at gain 0 only moves on.
 enum MixMode { kMixWrite, kMixAdd, kMixSkip };
 
-// The sample at base[p >> 16] drawn toward the next one by the fraction, worked out in the
-// width of the sums it goes onto.
-template <class Sum> static inline Sum Interpolate(const int8_t* base, uint32_t p)
-{
-    const size_t at = p >> kKitPositionBits;
-    const Sum first = base[at];
-    return first * 256 + (((base[at + 1] - first) * static_cast<Sum>(p & 0xFFFF)) >> 8);
-}
-
-// A voice's gains in the form of sums a 32-bit processor can afford: each side a 32-bit
-// product onto a 32-bit sum, the left sums in the first half of the mix, the right in the
-// second.
-struct SideSums {
-    typedef int32_t Sum;
+// A voice's gains, each side a 32-bit product onto a 32-bit sum.
+struct Gains {
     int32_t left, right;
 
-    explicit SideSums(const KitVoice* voice) : left(voice->leftGain), right(voice->rightGain) {}
-    static Sum* Mix(KitMixer* mixer) { return mixer->mix.sides; }
-    template <MixMode mode> void Put(Sum* frame, Sum sample) const
-    {
-        frame[0] = (mode == kMixAdd ? frame[0] : 0) + sample * left;
-        frame[kKitMixChunkFrames] =
-            (mode == kMixAdd ? frame[kKitMixChunkFrames] : 0) + sample * right;
-    }
-    static void Silence(Sum* frame, uint32_t frameCount)
-    {
-        memset(frame, 0, frameCount * sizeof *frame);
-        memset(frame + kKitMixChunkFrames, 0, frameCount * sizeof *frame);
-    }
-    static int32_t Left(const Sum* frame) { return frame[0]; }
-    static int32_t Right(const Sum* frame) { return frame[kKitMixChunkFrames]; }
+    explicit Gains(const KitVoice* voice) : left(voice->leftGain), right(voice->rightGain) {}
 };
 
-// Both gains in one 64-bit multiplier, the left's 2^32 times plus the right's, so that one
-// multiply and one add serve both sides of a frame where the registers hold 64 bits.
-struct PackedSums {
-    typedef int64_t Sum;
-    int64_t gains;
-
-    explicit PackedSums(const KitVoice* voice)
-        : gains(static_cast<int64_t>(voice->leftGain) * 4294967296LL + voice->rightGain)
-    {
-    }
-    static Sum* Mix(KitMixer* mixer) { return mixer->mix.packed; }
-    template <MixMode mode> void Put(Sum* frame, Sum sample) const
-    {
-        *frame = (mode == kMixAdd ? *frame : 0) + sample * gains;
-    }
-    static void Silence(Sum* frame, uint32_t frameCount)
-    {
-        memset(frame, 0, frameCount * sizeof *frame);
-    }
-    // The right side's sum is the low half, signed. Rounding the whole at 2^32 takes the
-    // left side's sum out from above it, whatever the right side's sign.
-    static int32_t Left(const Sum* frame)
-    {
-        return static_cast<int32_t>(
-            static_cast<uint32_t>((static_cast<uint64_t>(*frame) + 0x80000000u) >> 32));
-    }
-    static int32_t Right(const Sum* frame)
-    {
-        return static_cast<int32_t>(static_cast<uint32_t>(*frame));
-    }
-};
-
-// One frame of a voice, the sample at base[p >> 16], onto the mix.
-template <class Sums, MixMode mode>
-static inline void MixFrame(const Sums& sums, typename Sums::Sum* frame, const int8_t* base,
-                            uint32_t p)
+template <MixMode mode> static inline void Put(int32_t* sum, int32_t product)
 {
-    if (mode != kMixSkip)
-        sums.template Put<mode>(frame, Interpolate<typename Sums::Sum>(base, p));
+    *sum = (mode == kMixAdd ? *sum : 0) + product;
 }
+
+// The sample at base[p >> 16] drawn toward the next one by the fraction.
+static inline int32_t Interpolate(const int8_t* base, uint32_t p)
+{
+    const uint32_t at = p >> kKitPositionBits;
+    const int32_t first = base[at];
+    return first * 256 + (((base[at + 1] - first) * static_cast<int32_t>(p & 0xFFFF)) >> 8);
+}
+
+// One frame of a voice, the sample at base[p >> 16], onto the mix: the left sums in its
+// first half, the right in its second.
+template <MixMode mode>
+static inline void MixFrame(const Gains& gains, int32_t* mix, const int8_t* base, uint32_t p)
+{
+    if (mode == kMixSkip)
+        return;
+    const int32_t sample = Interpolate(base, p);
+    Put<mode>(mix, sample * gains.left);
+    Put<mode>(mix + kKitMixChunkFrames, sample * gains.right);
+}
+
+static void Silence(int32_t* mix, uint32_t frameCount)
+{
+    memset(mix, 0, frameCount * sizeof *mix);
+    memset(mix + kKitMixChunkFrames, 0, frameCount * sizeof *mix);
+}
+
+static inline int16_t Clamp(int32_t sum)
+{
+    const int32_t value = sum >> kOutputBits;
+    return static_cast<int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value);
+}
+
+// The mix a frame at a time, all a 386 has.
+struct ScalarForm {
+    static const bool kVectors = false;
+
+    static uint32_t PutFrames(const int32_t*, int16_t*, uint32_t) { return 0; }
+};
+
+#if defined(__SSE2__)
+// The mix eight frames at a time in SSE2 registers, with the same sums as a frame at a time.
+struct VectorForm {
+    static const bool kVectors = true;
+
+    // The samples at base[at] and the one after, the first in the low byte.
+    static inline int SamplePair(const int8_t* base, int at)
+    {
+        uint16_t pair;
+        memcpy(&pair, base + at, sizeof pair);
+        return pair;
+    }
+
+    // Frame lane of eight takes the pair at the high half of its position, a 32-bit lane of
+    // the four positions of its half of the block.
+    template <int lane>
+    static inline __m128i InsertPair(__m128i pairs, const int8_t* base, __m128i positions)
+    {
+        const int at = _mm_extract_epi16(positions, 2 * (lane % 4) + 1);
+        return _mm_insert_epi16(pairs, SamplePair(base, at), lane);
+    }
+
+    template <MixMode mode> static inline void Put(int32_t* sums, __m128i products)
+    {
+        __m128i* to = reinterpret_cast<__m128i*>(sums);
+        _mm_storeu_si128(to,
+                         mode == kMixAdd ? _mm_add_epi32(_mm_loadu_si128(to), products) : products);
+    }
+
+    // Mixes blocks of eight frames of a voice from position p on.
+    template <MixMode mode>
+    static void MixBlocks(const Gains& gains, int32_t* mix, uint32_t blocks, const int8_t* base,
+                          uint32_t p, uint32_t step)
+    {
+        __m128i firstHalf = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(p)),
+                                          _mm_set_epi32(static_cast<int32_t>(3 * step),
+                                                        static_cast<int32_t>(2 * step),
+                                                        static_cast<int32_t>(step), 0));
+        __m128i secondHalf =
+            _mm_add_epi32(firstHalf, _mm_set1_epi32(static_cast<int32_t>(4 * step)));
+        // The fractions are the positions' low halves: sign-extended, they pack unsaturated,
+        // and as 16-bit lanes they wrap as the positions carry.
+        __m128i fractions = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(firstHalf, 16), 16),
+                                            _mm_srai_epi32(_mm_slli_epi32(secondHalf, 16), 16));
+        const __m128i blockStep = _mm_set1_epi32(static_cast<int32_t>(8 * step));
+        const __m128i fractionStep = _mm_set1_epi16(static_cast<int16_t>(8 * step));
+        const __m128i raise = _mm_set1_epi16(256);
+        // Each 32-bit lane a gain and 0, for the products of samples paired with 0.
+        const __m128i left = _mm_set1_epi32(gains.left & 0xFFFF);
+        const __m128i right = _mm_set1_epi32(gains.right & 0xFFFF);
+        const __m128i zero = _mm_setzero_si128();
+        for (uint32_t block = 0; block != blocks; ++block) {
+            __m128i pairs = _mm_cvtsi32_si128(SamplePair(base, _mm_extract_epi16(firstHalf, 1)));
+            pairs = InsertPair<1>(pairs, base, firstHalf);
+            pairs = InsertPair<2>(pairs, base, firstHalf);
+            pairs = InsertPair<3>(pairs, base, firstHalf);
+            pairs = InsertPair<4>(pairs, base, secondHalf);
+            pairs = InsertPair<5>(pairs, base, secondHalf);
+            pairs = InsertPair<6>(pairs, base, secondHalf);
+            pairs = InsertPair<7>(pairs, base, secondHalf);
+            // In 16-bit lanes, which hold the sample though not every step toward it: first
+            // x 256 + (next - first) x fraction / 2^8, the product made unsigned by adding
+            // 256 to the difference (1 to 511) and 256 x fraction taken off again.
+            const __m128i firsts256 = _mm_slli_epi16(pairs, 8);
+            const __m128i raised = _mm_add_epi16(
+                _mm_sub_epi16(_mm_srai_epi16(pairs, 8), _mm_srai_epi16(firsts256, 8)), raise);
+            const __m128i low = _mm_mullo_epi16(raised, fractions);
+            const __m128i high = _mm_mulhi_epu16(raised, fractions);
+            const __m128i drawn = _mm_or_si128(_mm_srli_epi16(low, 8), _mm_slli_epi16(high, 8));
+            const __m128i samples = _mm_add_epi16(firsts256, _mm_sub_epi16(drawn, fractions));
+            const __m128i firstSamples = _mm_unpacklo_epi16(samples, zero);
+            const __m128i secondSamples = _mm_unpackhi_epi16(samples, zero);
+            Put<mode>(mix, _mm_madd_epi16(firstSamples, left));
+            Put<mode>(mix + 4, _mm_madd_epi16(secondSamples, left));
+            Put<mode>(mix + kKitMixChunkFrames, _mm_madd_epi16(firstSamples, right));
+            Put<mode>(mix + kKitMixChunkFrames + 4, _mm_madd_epi16(secondSamples, right));
+            mix += 8;
+            firstHalf = _mm_add_epi32(firstHalf, blockStep);
+            secondHalf = _mm_add_epi32(secondHalf, blockStep);
+            fractions = _mm_add_epi16(fractions, fractionStep);
+        }
+    }
+
+    // Turns the sums into frames four at a pass up to a multiple of four, and gives how many:
+    // shifted, each left sum beside its right, packed with saturation.
+    static uint32_t PutFrames(const int32_t* mix, int16_t* frames, uint32_t frameCount)
+    {
+        uint32_t i = 0;
+        for (; i + 4 <= frameCount; i += 4) {
+            const __m128i left = _mm_srai_epi32(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i)), kOutputBits);
+            const __m128i right = _mm_srai_epi32(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + kKitMixChunkFrames + i)),
+                kOutputBits);
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(frames + 2 * i),
+                _mm_packs_epi32(_mm_unpacklo_epi32(left, right), _mm_unpackhi_epi32(left, right)));
+        }
+        return i;
+    }
+};
+#endif
 
 // Mixes frameCount frames of one voice into the mix. Runs in which the next sample lies
 // inside the sample go without checks; the last sample before the end is interpolated
 // toward the loop's first sample, so the seam does not click, or toward silence. A voice
 // that writes the mix and ends early leaves the rest of it silent.
-template <class Sums, MixMode mode>
-static void MixVoice(KitVoice* voice, typename Sums::Sum* mix, uint32_t frameCount)
+template <class Form, MixMode mode>
+static void MixVoice(KitVoice* voice, int32_t* mix, uint32_t frameCount)
 {
     const uint32_t step = voice->step;
-    const Sums sums(voice);
+    const Gains gains(voice);
     while (frameCount != 0) {
         const uint32_t index = voice->index;
         if (index + 1 < voice->end) {
@@ -214,14 +297,19 @@ static void MixVoice(KitVoice* voice, typename Sums::Sum* mix, uint32_t frameCou
             if (run > frameCount)
                 run = frameCount;
             frameCount -= run;
-            typename Sums::Sum* stop = mix + run;
+            int32_t* stop = mix + run;
             for (uint32_t single = run & 7; single != 0; --single) {
-                MixFrame<Sums, mode>(sums, mix++, base, p);
+                MixFrame<mode>(gains, mix++, base, p);
                 p += step;
+            }
+            if constexpr (Form::kVectors && mode != kMixSkip) {
+                Form::template MixBlocks<mode>(gains, mix, run >> 3, base, p, step);
+                p += (run & ~7u) * step;
+                mix = stop;
             }
             while (mix != stop) {
                 for (uint32_t k = 0; k < 8; ++k)
-                    MixFrame<Sums, mode>(sums, mix + k, base, p + k * step);
+                    MixFrame<mode>(gains, mix + k, base, p + k * step);
                 mix += 8;
                 p += 8 * step;
             }
@@ -233,7 +321,7 @@ static void MixVoice(KitVoice* voice, typename Sums::Sum* mix, uint32_t frameCou
             if (voice->loopLength == 0) {
                 voice->data = nullptr;
                 if (mode == kMixWrite)
-                    Sums::Silence(mix, frameCount);
+                    Silence(mix, frameCount);
                 return;
             }
             uint32_t past = index - voice->end;
@@ -242,7 +330,7 @@ static void MixVoice(KitVoice* voice, typename Sums::Sum* mix, uint32_t frameCou
         }
         const int8_t next = voice->loopLength != 0 ? voice->data[voice->loopStart] : 0;
         const int8_t seam[2] = {voice->data[index], next};
-        MixFrame<Sums, mode>(sums, mix++, seam, voice->fraction);
+        MixFrame<mode>(gains, mix++, seam, voice->fraction);
         uint32_t p = voice->fraction + step;
         voice->index = index + (p >> kKitPositionBits);
         voice->fraction = static_cast<uint16_t>(p);
@@ -250,16 +338,10 @@ static void MixVoice(KitVoice* voice, typename Sums::Sum* mix, uint32_t frameCou
     }
 }
 
-static inline int16_t Clamp(int32_t sum)
-{
-    const int32_t value = sum >> kOutputBits;
-    return static_cast<int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value);
-}
-
 // Mixes the voices chunk by chunk into the mix, each chunk then out into frames.
-template <class Sums> static void MixChunks(KitMixer* mixer, int16_t* frames, uint32_t frameCount)
+template <class Form> static void MixChunks(KitMixer* mixer, int16_t* frames, uint32_t frameCount)
 {
-    typename Sums::Sum* mix = Sums::Mix(mixer);
+    int32_t* mix = mixer->mix;
     while (frameCount != 0) {
         uint32_t chunk = frameCount < kKitMixChunkFrames ? frameCount : kKitMixChunkFrames;
         bool written = false;
@@ -268,19 +350,20 @@ template <class Sums> static void MixChunks(KitMixer* mixer, int16_t* frames, ui
             if (voice->data == nullptr)
                 continue;
             if (voice->leftGain == 0 && voice->rightGain == 0) {
-                MixVoice<Sums, kMixSkip>(voice, mix, chunk);
+                MixVoice<Form, kMixSkip>(voice, mix, chunk);
             } else if (written) {
-                MixVoice<Sums, kMixAdd>(voice, mix, chunk);
+                MixVoice<Form, kMixAdd>(voice, mix, chunk);
             } else {
-                MixVoice<Sums, kMixWrite>(voice, mix, chunk);
+                MixVoice<Form, kMixWrite>(voice, mix, chunk);
                 written = true;
             }
         }
         if (!written)
-            Sums::Silence(mix, chunk);
-        for (uint32_t i = 0; i < chunk; ++i) {
-            frames[2 * i] = Clamp(Sums::Left(mix + i));
-            frames[2 * i + 1] = Clamp(Sums::Right(mix + i));
+            Silence(mix, chunk);
+        // The frames the form leaves go one by one.
+        for (uint32_t i = Form::PutFrames(mix, frames, chunk); i < chunk; ++i) {
+            frames[2 * i] = Clamp(mix[i]);
+            frames[2 * i + 1] = Clamp(mix[kKitMixChunkFrames + i]);
         }
         frames += 2 * chunk;
         frameCount -= chunk;
@@ -289,9 +372,11 @@ template <class Sums> static void MixChunks(KitMixer* mixer, int16_t* frames, ui
 
 void KitMixerMix(KitMixer* mixer, int16_t* frames, uint32_t frameCount)
 {
-    // On a 32-bit processor the first test is false as compiled, and the packed form goes.
-    if (kKitNativeMixForm == kKitMixPacked && mixer->form == kKitMixPacked)
-        MixChunks<PackedSums>(mixer, frames, frameCount);
-    else
-        MixChunks<SideSums>(mixer, frames, frameCount);
+#if defined(__SSE2__)
+    if (mixer->form == kKitMixVectors) {
+        MixChunks<VectorForm>(mixer, frames, frameCount);
+        return;
+    }
+#endif
+    MixChunks<ScalarForm>(mixer, frames, frameCount);
 }

@@ -27,14 +27,19 @@ struct KitVoice {
     int16_t rightGain;
 };
 
-// How the mix holds a frame's two sums. Both are exact, so both give the same frames.
+// How the mix works out a voice's frames. Both keep each side's sum in 32 bits, a 32-bit
+// product onto it a frame, so both give the same frames.
 enum KitMixForm : uint8_t {
-    kKitMixSides,  // each side a 32-bit sum of 32-bit products: nothing of 64 bits
-    kKitMixPacked, // one 64-bit sum, the left side's 2^32 times: one multiply for both sides
+    kKitMixScalar,  // a frame at a time, with nothing of 64 bits: all a 386 has
+    kKitMixVectors, // eight frames at a time in SSE2 registers
 };
 
-// The packed form where the processor has 64-bit registers, and only there.
-const KitMixForm kKitNativeMixForm = UINTPTR_MAX > 0xFFFFFFFFu ? kKitMixPacked : kKitMixSides;
+// The vectors where the processor has SSE2, and only there.
+#if defined(__SSE2__)
+const KitMixForm kKitNativeMixForm = kKitMixVectors;
+#else
+const KitMixForm kKitNativeMixForm = kKitMixScalar;
+#endif
 
 struct KitMixer {
     uint16_t rate;          // frames a second
@@ -42,12 +47,9 @@ struct KitMixer {
     uint16_t voiceCount;
     uint16_t amplification; // a full-volume voice peaks at amplification / 256 of full output
     uint8_t musicVolume;    // 0 to 255
-    KitMixForm form;        // kKitNativeMixForm; a test may ask for the sides on any processor
+    KitMixForm form;        // kKitNativeMixForm; a test may ask for the scalar one anywhere
     KitVoice voices[kKitMaxVoices];
-    union {
-        int32_t sides[2 * kKitMixChunkFrames]; // the left sums, then the right sums
-        int64_t packed[kKitMixChunkFrames];
-    } mix;
+    int32_t mix[2 * kKitMixChunkFrames]; // the left sums, then the right sums
 };
 
 // Prepares a silent mixer of 16 voices at this rate (at least 1000 frames a second),

@@ -116,11 +116,11 @@ struct SongCase {
 };
 
 const SongCase kSongCases[] = {
-    {"Packed22050", 22050, kKitMixPacked},
-    {"Sides22050", 22050, kKitMixSides},
-    {"SidesSoundBlasterPro21739", 21739, kKitMixSides},
-    {"PackedLowest4000", 4000, kKitMixPacked},
-    {"SidesLowest4000", 4000, kKitMixSides},
+    {"Vectors22050", 22050, kKitMixVectors},
+    {"Scalar22050", 22050, kKitMixScalar},
+    {"ScalarSoundBlasterPro21739", 21739, kKitMixScalar},
+    {"VectorsLowest4000", 4000, kKitMixVectors},
+    {"ScalarLowest4000", 4000, kKitMixScalar},
 };
 
 void PrintTo(const SongCase& c, std::ostream* out)
@@ -262,7 +262,7 @@ TEST_P(RandomVoices, EveryStretchMixesAsTheReference)
     }
 }
 
-const FormCase kFormCases[] = {{"Packed", kKitMixPacked}, {"Sides", kKitMixSides}};
+const FormCase kFormCases[] = {{"Vectors", kKitMixVectors}, {"Scalar", kKitMixScalar}};
 
 INSTANTIATE_TEST_SUITE_P(Forms, RandomVoices, testing::ValuesIn(kFormCases), fixture::CaseName());
 
