@@ -178,20 +178,21 @@ struct VectorForm {
     static const bool kVectors = true;
 
     // The samples at base[at] and the one after, the first in the low byte.
-    static inline int SamplePair(const int8_t* base, int at)
+    static inline int SamplePair(const int8_t* base, uint32_t at)
     {
         uint16_t pair;
         memcpy(&pair, base + at, sizeof pair);
         return pair;
     }
 
-    // Frame lane of eight takes the pair at the high half of its position, a 32-bit lane of
-    // the four positions of its half of the block.
+    // Lane `lane` of eight takes the pair at position p, and p moves on a frame. The
+    // positions stay in a general register, whose work runs beside the vectors'.
     template <int lane>
-    static inline __m128i InsertPair(__m128i pairs, const int8_t* base, __m128i positions)
+    static inline __m128i InsertPair(__m128i pairs, const int8_t* base, uint32_t& p, uint32_t step)
     {
-        const int at = _mm_extract_epi16(positions, 2 * (lane % 4) + 1);
-        return _mm_insert_epi16(pairs, SamplePair(base, at), lane);
+        pairs = _mm_insert_epi16(pairs, SamplePair(base, p >> kKitPositionBits), lane);
+        p += step;
+        return pairs;
     }
 
     template <MixMode mode> static inline void Put(int32_t* sums, __m128i products)
@@ -201,22 +202,17 @@ struct VectorForm {
                          mode == kMixAdd ? _mm_add_epi32(_mm_loadu_si128(to), products) : products);
     }
 
-    // Mixes blocks of eight frames of a voice from position p on.
+    // Mixes blocks of eight frames of a voice from position p on; gives the position after.
     template <MixMode mode>
-    static void MixBlocks(const Gains& gains, int32_t* mix, uint32_t blocks, const int8_t* base,
-                          uint32_t p, uint32_t step)
+    static uint32_t MixBlocks(const Gains& gains, int32_t* mix, uint32_t blocks, const int8_t* base,
+                              uint32_t p, uint32_t step)
     {
-        __m128i firstHalf = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(p)),
-                                          _mm_set_epi32(static_cast<int32_t>(3 * step),
-                                                        static_cast<int32_t>(2 * step),
-                                                        static_cast<int32_t>(step), 0));
-        __m128i secondHalf =
-            _mm_add_epi32(firstHalf, _mm_set1_epi32(static_cast<int32_t>(4 * step)));
-        // The fractions are the positions' low halves: sign-extended, they pack unsaturated,
-        // and as 16-bit lanes they wrap as the positions carry.
-        __m128i fractions = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(firstHalf, 16), 16),
-                                            _mm_srai_epi32(_mm_slli_epi32(secondHalf, 16), 16));
-        const __m128i blockStep = _mm_set1_epi32(static_cast<int32_t>(8 * step));
+        // The eight frames' fractions, the low halves of their positions, wrap in 16-bit
+        // lanes as the positions carry.
+        __m128i fractions =
+            _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(p)),
+                          _mm_mullo_epi16(_mm_set1_epi16(static_cast<int16_t>(step)),
+                                          _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0)));
         const __m128i fractionStep = _mm_set1_epi16(static_cast<int16_t>(8 * step));
         const __m128i raise = _mm_set1_epi16(256);
         // Each 32-bit lane a gain and 0, for the products of samples paired with 0.
@@ -224,17 +220,18 @@ struct VectorForm {
         const __m128i right = _mm_set1_epi32(gains.right & 0xFFFF);
         const __m128i zero = _mm_setzero_si128();
         for (uint32_t block = 0; block != blocks; ++block) {
-            __m128i pairs = _mm_cvtsi32_si128(SamplePair(base, _mm_extract_epi16(firstHalf, 1)));
-            pairs = InsertPair<1>(pairs, base, firstHalf);
-            pairs = InsertPair<2>(pairs, base, firstHalf);
-            pairs = InsertPair<3>(pairs, base, firstHalf);
-            pairs = InsertPair<4>(pairs, base, secondHalf);
-            pairs = InsertPair<5>(pairs, base, secondHalf);
-            pairs = InsertPair<6>(pairs, base, secondHalf);
-            pairs = InsertPair<7>(pairs, base, secondHalf);
-            // In 16-bit lanes, which hold the sample though not every step toward it: first
-            // x 256 + (next - first) x fraction / 2^8, the product made unsigned by adding
-            // 256 to the difference (1 to 511) and 256 x fraction taken off again.
+            __m128i pairs = _mm_setzero_si128();
+            pairs = InsertPair<0>(pairs, base, p, step);
+            pairs = InsertPair<1>(pairs, base, p, step);
+            pairs = InsertPair<2>(pairs, base, p, step);
+            pairs = InsertPair<3>(pairs, base, p, step);
+            pairs = InsertPair<4>(pairs, base, p, step);
+            pairs = InsertPair<5>(pairs, base, p, step);
+            pairs = InsertPair<6>(pairs, base, p, step);
+            pairs = InsertPair<7>(pairs, base, p, step);
+            // First x 256 + (next - first) x fraction / 2^8 in 16-bit lanes, which may wrap on
+            // the way but hold the sample itself; the product is made unsigned by adding 256
+            // to the difference (1 to 511 then) and taking 256 x fraction off again.
             const __m128i firsts256 = _mm_slli_epi16(pairs, 8);
             const __m128i raised = _mm_add_epi16(
                 _mm_sub_epi16(_mm_srai_epi16(pairs, 8), _mm_srai_epi16(firsts256, 8)), raise);
@@ -249,10 +246,9 @@ struct VectorForm {
             Put<mode>(mix + kKitMixChunkFrames, _mm_madd_epi16(firstSamples, right));
             Put<mode>(mix + kKitMixChunkFrames + 4, _mm_madd_epi16(secondSamples, right));
             mix += 8;
-            firstHalf = _mm_add_epi32(firstHalf, blockStep);
-            secondHalf = _mm_add_epi32(secondHalf, blockStep);
             fractions = _mm_add_epi16(fractions, fractionStep);
         }
+        return p;
     }
 
     // Turns the sums into frames four at a pass up to a multiple of four, and gives how many:
@@ -303,8 +299,7 @@ static void MixVoice(KitVoice* voice, int32_t* mix, uint32_t frameCount)
                 p += step;
             }
             if constexpr (Form::kVectors && mode != kMixSkip) {
-                Form::template MixBlocks<mode>(gains, mix, run >> 3, base, p, step);
-                p += (run & ~7u) * step;
+                p = Form::template MixBlocks<mode>(gains, mix, run >> 3, base, p, step);
                 mix = stop;
             }
             while (mix != stop) {
