@@ -125,7 +125,7 @@ class Comparison:
         ren = Sound(render_path)
         self.capture_seconds = cap.seconds()
         steady_from = FADE_SECONDS + 1.2
-        start, self.coarse_score = coarse_start(cap, ren, steady_from, 5.0)
+        start, _ = coarse_start(cap, ren, steady_from, 5.0)
         loudest = max(ren.both(steady_from, WINDOW, 500))
         self.end = sound_end(cap, loudest * 0.01)
         early = steady_from
