@@ -8,6 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/dos/dos_process.h"
+#include "platform/dos/dos_vectors.h"
 #include "platform/dos/interval_timer.h"
 #include "platform/dos/libc/heap.h"
 #include "platform/dos/real_mode.h"
@@ -51,17 +52,13 @@ const uint8_t kWatchedVectors[kWatchedVectorCount] = {
 
 uint32_t ReadHandler(uint8_t vector)
 {
-    RealModeRegisters registers = DosRegisters(uint16_t(0x3500 | vector));
-    DosInterrupt(&registers);
-    return uint32_t(registers.es) << 16 | uint16_t(registers.ebx);
+    const FarAddress address = DosGetVector(vector);
+    return uint32_t(address.segment) << 16 | address.offset;
 }
 
 void WriteHandler(uint8_t vector, uint32_t handler)
 {
-    RealModeRegisters registers = DosRegisters(uint16_t(0x2500 | vector));
-    registers.ds = uint16_t(handler >> 16);
-    registers.edx = handler & 0xFFFF;
-    DosInterrupt(&registers);
+    DosSetVector(vector, FarAddress{uint16_t(handler & 0xFFFF), uint16_t(handler >> 16)});
 }
 
 uint32_t OwnHandler(void (*entry)())

@@ -1,13 +1,8 @@
 #include "platform/interrupts.h"
 
 #include "platform/dos/dos_process.h"
+#include "platform/dos/dos_vectors.h"
 #include "platform/dos/real_mode.h"
-
-// A far address as the vector table and the far call keep it: offset, then segment.
-struct FarAddress {
-    uint16_t offset;
-    uint16_t segment;
-};
 
 // The slots of the assembly entries (interrupt_entries.S). The program hooks the timer, and a
 // sound card's driver its interrupt line: a few of each are plenty.
@@ -38,14 +33,14 @@ static uint16_t EntryOffset(InterruptRoutine entry)
     return uint16_t(reinterpret_cast<uint32_t>(entry));
 }
 
-static FarAddress ReadVector(uint8_t vector)
+FarAddress DosGetVector(uint8_t vector)
 {
     RealModeRegisters registers = DosRegisters(uint16_t(0x3500 | vector));
     DosInterrupt(&registers);
     return FarAddress{uint16_t(registers.ebx), registers.es};
 }
 
-static void WriteVector(uint8_t vector, FarAddress address)
+void DosSetVector(uint8_t vector, FarAddress address)
 {
     RealModeRegisters registers = DosRegisters(uint16_t(0x2500 | vector));
     registers.ds = address.segment;
@@ -55,7 +50,7 @@ static void WriteVector(uint8_t vector, FarAddress address)
 
 InterruptRoutine GetInterruptVector(uint8_t vector)
 {
-    const FarAddress address = ReadVector(vector);
+    const FarAddress address = DosGetVector(vector);
     if (address.segment == gProgramSegment) {
         for (int slot = 0; slot < kHookSlots; ++slot) {
             if (address.offset == EntryOffset(kHookEntries[slot])) {
@@ -79,14 +74,14 @@ void SetInterruptVector(uint8_t vector, InterruptRoutine routine)
 {
     for (int slot = 0; slot < kChainSlots; ++slot) {
         if (routine == kChainEntries[slot]) {
-            WriteVector(vector, gChainVectors[slot]);
+            DosSetVector(vector, gChainVectors[slot]);
             return;
         }
     }
     for (int slot = 0; slot < kHookSlots; ++slot) {
         if (gHookRoutines[slot] == routine || gHookRoutines[slot] == nullptr) {
             gHookRoutines[slot] = routine;
-            WriteVector(vector, FarAddress{EntryOffset(kHookEntries[slot]), gProgramSegment});
+            DosSetVector(vector, FarAddress{EntryOffset(kHookEntries[slot]), gProgramSegment});
             return;
         }
     }
