@@ -24,6 +24,7 @@ PlatformFile openFiles[kMostOpenFiles];
 enum : uint16_t {
     kErrorFileNotFound = 0x02,
     kErrorPathNotFound = 0x03,
+    kErrorTooManyOpenFiles = 0x04,
     kErrorFailedOnCriticalError = 0x53,
 };
 
@@ -36,9 +37,9 @@ struct ErrorText {
 
 const ErrorText kErrorTexts[] = {
     {kShortWrite, "disk full"},
-    {0x02, "file not found"},
-    {0x03, "path not found"},
-    {0x04, "too many open files"},
+    {kErrorFileNotFound, "file not found"},
+    {kErrorPathNotFound, "path not found"},
+    {kErrorTooManyOpenFiles, "too many open files"},
     {0x05, "access denied"},
     {0x0F, "no such drive"},
     {0x13, "disk write-protected"},
@@ -100,7 +101,7 @@ PlatformFile* OpenWith(uint16_t ax, const char* path)
         RealModeRegisters close = DosRegisters(0x3E00);
         close.ebx = registers.eax;
         DosInterrupt(&close);
-        lastError = 0x04;
+        lastError = kErrorTooManyOpenFiles;
     }
     return file;
 }
