@@ -69,4 +69,19 @@ TEST(MzHeaderRefusalTest, ImpossibleLayoutsAreRefused)
     }
 }
 
+TEST(MzHeaderLimitsTest, LayoutsAtTheLimitsAreTaken)
+{
+    const MzLayout layouts[] = {
+        {576 * 1024, 0, 0, 100}, // all that conventional memory holds
+        {500 * 1024, 76 * 1024, 0, 100},
+        {100, 0, 99, 50},  // the entry on the image's last byte
+        {100, 16, 0, 116}, // the stack's top at the end of the memory
+    };
+    for (const MzLayout& layout : layouts) {
+        uint8_t header[kMzHeaderBytes];
+        EXPECT_TRUE(MakeMzHeader(layout, header)) << layout.imageBytes << " " << layout.extraBytes
+                                                  << " " << layout.entry << " " << layout.stackTop;
+    }
+}
+
 }  // namespace

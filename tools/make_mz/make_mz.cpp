@@ -21,14 +21,15 @@ int main(int argc, char** argv)
     }
     const std::vector<char> image((std::istreambuf_iterator<char>(in)),
                                   std::istreambuf_iterator<char>());
+    const unsigned long entry = std::strtoul(argv[3], nullptr, 0);
+    const unsigned long stackTop = std::strtoul(argv[4], nullptr, 0);
     MzLayout layout{};
     layout.imageBytes = uint32_t(image.size());
-    layout.entry = uint16_t(std::strtoul(argv[3], nullptr, 0));
-    layout.stackTop = uint16_t(std::strtoul(argv[4], nullptr, 0));
+    layout.entry = uint16_t(entry);
+    layout.stackTop = uint16_t(stackTop);
     layout.extraBytes = argc == 6 ? uint32_t(std::strtoul(argv[5], nullptr, 0)) : 0;
     uint8_t header[kMzHeaderBytes];
-    if (std::strtoul(argv[3], nullptr, 0) > 0xFFFF || std::strtoul(argv[4], nullptr, 0) > 0xFFFF ||
-        !MakeMzHeader(layout, header)) {
+    if (entry > 0xFFFF || stackTop > 0xFFFF || !MakeMzHeader(layout, header)) {
         std::fprintf(stderr,
                      "make_mz: an image of %zu bytes with entry %s and stack top %s cannot be an "
                      "MZ program\n",
