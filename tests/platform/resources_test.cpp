@@ -200,6 +200,26 @@ TEST_F(FileTest, CreationFailsWhereTheDirectoryIsNotWritable)
     EXPECT_STREQ(small, "");
 }
 
+// The made name takes up to 13 bytes after the directory, its closing NUL among them: a
+// buffer of exactly that size takes it, one byte less takes nothing and creates nothing.
+TEST_F(FileTest, UniqueFileNamesFitABufferOfThirteenBytesPastTheDirectory)
+{
+    const std::string prefix = directory.string() + "/";
+    const size_t exact = prefix.size() + 13;
+    std::vector<char> path(exact + 8, 'x');
+    std::memcpy(path.data(), prefix.c_str(), prefix.size() + 1);
+    EXPECT_EQ(FileCreateUnique(path.data(), static_cast<uint16_t>(exact - 1)), nullptr);
+    EXPECT_STREQ(FileLastErrorText(), std::strerror(ENAMETOOLONG));
+    EXPECT_EQ(std::string(path.data()), prefix);
+    EXPECT_TRUE(std::filesystem::is_empty(directory));
+
+    PlatformFile* file = FileCreateUnique(path.data(), static_cast<uint16_t>(exact));
+    ASSERT_NE(file, nullptr) << FileLastErrorText();
+    EXPECT_TRUE(FileClose(file));
+    EXPECT_EQ(std::strlen(path.data()), exact - 1);
+    EXPECT_EQ(path[exact], 'x') << "nothing written past the buffer";
+}
+
 TEST_F(FileTest, BinaryReadsWithSeeksFromStartAndCurrent)
 {
     const std::string path = PathOf("zorv.dat");
