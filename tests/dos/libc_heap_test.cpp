@@ -70,6 +70,23 @@ TEST_F(HeapTest, TooLargeAndExhaustedAnswerNull)
     EXPECT_NE(doslibc_malloc(1), nullptr);
 }
 
+// What a block leaves over is split off as soon as a header and one unit fit in it, and a
+// remainder smaller than that goes with the block.
+TEST_F(HeapTest, ARemainderJustLargeEnoughForABlockIsKept)
+{
+    Start(256);
+    void* first = doslibc_malloc(256 - 3 * kHeapAlignment);
+    ASSERT_NE(first, nullptr);
+    void* last = doslibc_malloc(kHeapAlignment);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(Offset(last), 256 - kHeapAlignment);
+    EXPECT_EQ(doslibc_malloc(0), nullptr);
+
+    Start(256);
+    ASSERT_NE(doslibc_malloc(256 - 2 * kHeapAlignment - 1), nullptr);
+    EXPECT_EQ(doslibc_malloc(0), nullptr) << "one unit left over is no block";
+}
+
 TEST_F(HeapTest, ArenaTooSmallForABlockGivesNothing)
 {
     Start(8);
