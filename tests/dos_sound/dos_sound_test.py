@@ -27,11 +27,11 @@ QUIET_PEAK = 64  # of 32767: what 8-bit silence and DOSBox's mixer leave at most
 
 # The questionnaire answered: a nickname, twenty answers, a release and a reason, each list
 # ended by an empty line, then a key at the closing message.
-FORM = ([(4.0, "key", ["Return"]), (5.0, "type", "Dosbox\n")] +
-        [(5.0, "type", "answer %d\n" % n) for n in range(2, 22)] +
-        [(5.0, "type", "first release\n\nbecause\n\n"), (5.5, "key", ["space"])])
-# Typing takes about 12 s; the title screen then plays on for a few seconds before Quit.
-VISIT = FORM + [(21.0, "key", ["Down"]), (21.5, "key", ["Return"])]
+FORM = ([(4.0, "key", ["Return"]), (1.0, "type", "Dosbox\n")] +
+        [(0.0, "type", "answer %d\n" % n) for n in range(2, 22)] +
+        [(0.0, "type", "first release\n\nbecause\n\n"), (0.5, "key", ["space"])])
+# The title screen plays on for a few seconds after the form, before Quit.
+VISIT = FORM + [(4.5, "key", ["Down"]), (0.5, "key", ["Return"])]
 
 
 def shipped_cycles():

@@ -3,7 +3,7 @@
 The drive holds ZORV.EXE, ZORV.DAT, STATE.EXE and TIMER.EXE; the batch file runs STATE.EXE,
 waits at a PAUSE until the capture is on, runs ZORV.EXE with ZORVDIAG=1, then STATE.EXE again
 and TIMER.EXE, whose four seconds are the capture's time after the program's end. Keys go
-to DOSBox's window through xdotool at the times the caller gives, counted from the moment
+to DOSBox's window through xdotool, each a given time after the one before, the first after
 ZORV.EXE is started. The capture (Ctrl+F6) is finalised when DOSBox exits.
 """
 import os
@@ -129,8 +129,9 @@ def type_text(env, window, text):
 
 def run(build_dos, music, actions, cycles=30000, sbtype="sbpro2", hdma=5,
         blaster="A220 I7 D1 T4", keep=None):
-    """Runs ZORV.EXE. actions: (seconds after the start, "key", [names]) or
-    (seconds, "type", text), in time order. hdma is a Sound Blaster 16's 16-bit channel (the
+    """Runs ZORV.EXE. actions: (seconds, "key", [names]) or (seconds, "type", text), each
+    the given seconds after the one before has been sent (the first after the start), so
+    that a slow machine's typing never runs into the keys after it. hdma is a Sound Blaster 16's 16-bit channel (the
     8-bit one, 1, leaves it none of its own). blaster None leaves the variable unset. The
     run's files stay in result.folder (keep names it), for the caller to remove."""
     folder = keep or tempfile.mkdtemp(prefix="zorv_dosbox_")
@@ -168,11 +169,8 @@ def run(build_dos, music, actions, cycles=30000, sbtype="sbpro2", hdma=5,
         send_keys(env, window, ["ctrl+F6"])
         time.sleep(0.3)
         send_keys(env, window, ["space"])
-        start = time.time()
-        for at, kind, what in actions:
-            delay = start + at - time.time()
-            if delay > 0:
-                time.sleep(delay)
+        for delay, kind, what in actions:
+            time.sleep(delay)
             if kind == "key":
                 send_keys(env, window, what)
             else:
