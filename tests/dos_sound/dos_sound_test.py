@@ -13,6 +13,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import wave
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -84,7 +85,11 @@ def visit(build_dos, zorv_render, sbtype, rate, bits, scratch, hdma=5, actions=V
         render = os.path.join(scratch, "render_%d_%d.wav" % (rate, hdma))
         subprocess.run([zorv_render, MUSIC, render, "--rate", str(rate), "--seconds", "60"],
                        check=True)
-        c = sound_compare.Comparison(result.wav, render)
+        try:
+            c = sound_compare.Comparison(result.wav, render)
+        except (AssertionError, EOFError, wave.Error) as failure:
+            checks.expect(False, "the capture could not be compared: %s" % failure)
+            return checks
         checks.report = c.report()
         checks.expect(c.song_seconds > (10 if whole else 5),
                       "the music lasted only %.1f s" % c.song_seconds)

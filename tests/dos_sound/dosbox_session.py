@@ -10,7 +10,6 @@ import os
 import shutil
 import subprocess
 import tempfile
-import threading
 import time
 
 DOSBOX_TIMEOUT = 90  # seconds from start to DOSBox's own exit
@@ -86,20 +85,21 @@ def read_text(path):
         return ""
 
 
-_displays = threading.Lock()
-_claimed = set()
-
-
-def claim_display():
-    """A display number no other X server, nor another run of this process, holds."""
-    with _displays:
-        for number in range(140, 400):
-            if number in _claimed or os.path.exists("/tmp/.X%d-lock" % number) or \
-                    os.path.exists("/tmp/.X11-unix/X%d" % number):
-                continue
-            _claimed.add(number)
-            return number
-    raise RuntimeError("no free X display")
+def start_xvfb():
+    """An Xvfb on a display it chose itself (so that no other server, nor another run, holds
+    it), and that display's number."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten",
+                             "tcp", "-screen", "0", "640x480x24"], pass_fds=(write_end,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as numbers:
+        number = numbers.readline().strip()
+    if not number:
+        xvfb.kill()
+        xvfb.wait()
+        raise RuntimeError("Xvfb did not start")
+    return xvfb, int(number)
 
 
 def wait_for_window(env, deadline):
@@ -149,18 +149,11 @@ def run(build_dos, music, actions, cycles=30000, sbtype="sbpro2", hdma=5,
                               blaster="set BLASTER=" + blaster if blaster is not None
                               else "set BLASTER="))
 
-    display = claim_display()
+    xvfb, display = start_xvfb()
     env = dict(os.environ, DISPLAY=":%d" % display, SDL_AUDIODRIVER="dummy")
     env.pop("SDL_VIDEODRIVER", None)
-    xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-noreset", "-screen", "0", "640x480x24"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     dosbox = None
     try:
-        deadline = time.time() + 10
-        while not os.path.exists("/tmp/.X11-unix/X%d" % display):
-            if time.time() > deadline:
-                raise RuntimeError("Xvfb did not start")
-            time.sleep(0.05)
         log = open(os.path.join(folder, "dosbox.log"), "w")
         dosbox = subprocess.Popen(["dosbox", "-conf", config, "-noconsole"], env=env,
                                   stdout=log, stderr=subprocess.STDOUT, cwd=folder)
