@@ -59,6 +59,12 @@ class FileTest : public MachineTest {
     }
     void TearDown() override { std::filesystem::remove_all(directory); }
     std::string PathOf(const char* name) const { return (directory / name).string(); }
+    // A new file of a unique name in the test's directory; path takes the name made.
+    PlatformFile* CreateUnique(char (&path)[256]) const
+    {
+        std::snprintf(path, sizeof path, "%s/", directory.c_str());
+        return FileCreateUnique(path, sizeof path);
+    }
     static std::string Contents(const std::string& path)
     {
         std::ifstream file(path, std::ios::binary);
@@ -76,8 +82,7 @@ TEST_F(FileTest, UniqueFilesAreNewEightThreeNamesForTheOwnerOnly)
     std::string paths[2];
     for (std::string& path : paths) {
         char name[256];
-        std::snprintf(name, sizeof name, "%s/", directory.c_str());
-        PlatformFile* file = FileCreateUnique(name, sizeof name);
+        PlatformFile* file = CreateUnique(name);
         ASSERT_NE(file, nullptr) << FileLastErrorText();
         EXPECT_TRUE(FilePrintf(file, "Nick: %s\n", "ann"));
         EXPECT_TRUE(FileClose(file));
@@ -104,8 +109,7 @@ TEST_F(FileTest, UniqueFilesNeverOpenAnExistingNameNorFollowALink)
         std::ofstream(target) << "the link's target";
         host::SeedUniqueFileNames(7);
         char drawn[256];
-        std::snprintf(drawn, sizeof drawn, "%s/", directory.c_str());
-        ASSERT_TRUE(FileClose(FileCreateUnique(drawn, sizeof drawn)));
+        ASSERT_TRUE(FileClose(CreateUnique(drawn)));
         std::filesystem::remove(drawn);
         if (link)
             std::filesystem::create_symlink(target, drawn);
@@ -114,8 +118,7 @@ TEST_F(FileTest, UniqueFilesNeverOpenAnExistingNameNorFollowALink)
 
         host::SeedUniqueFileNames(7);
         char created[256];
-        std::snprintf(created, sizeof created, "%s/", directory.c_str());
-        PlatformFile* file = FileCreateUnique(created, sizeof created);
+        PlatformFile* file = CreateUnique(created);
         ASSERT_NE(file, nullptr);
         EXPECT_TRUE(FilePrintf(file, "answers"));
         EXPECT_TRUE(FileClose(file));
@@ -133,8 +136,7 @@ TEST_F(FileTest, FullDiskFailsTheWriteAndTheClose)
 {
     host::FailFileWritesAfter(12);
     char path[256];
-    std::snprintf(path, sizeof path, "%s/", directory.c_str());
-    PlatformFile* file = FileCreateUnique(path, sizeof path);
+    PlatformFile* file = CreateUnique(path);
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(FilePrintf(file, "0123456789"));
     EXPECT_FALSE(FilePrintf(file, "abcdef"));
@@ -148,8 +150,7 @@ TEST_F(FileTest, FullDiskFailsTheWriteAndTheClose)
 TEST_F(FileTest, AWriteTheSystemRefusesFailsAtOnce)
 {
     char path[256];
-    std::snprintf(path, sizeof path, "%s/", directory.c_str());
-    PlatformFile* file = FileCreateUnique(path, sizeof path);
+    PlatformFile* file = CreateUnique(path);
     ASSERT_NE(file, nullptr);
     struct rlimit previous {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
@@ -171,8 +172,7 @@ TEST_F(FileTest, AWriteTheSystemRefusesFailsAtOnce)
 TEST_F(FileTest, ACloseThatFailsIsReported)
 {
     char path[256];
-    std::snprintf(path, sizeof path, "%s/", directory.c_str());
-    PlatformFile* written = FileCreateUnique(path, sizeof path);
+    PlatformFile* written = CreateUnique(path);
     ASSERT_NE(written, nullptr);
     EXPECT_TRUE(FilePrintf(written, "all of it"));
     PlatformFile* read = FileOpenRead(path);
@@ -187,9 +187,8 @@ TEST_F(FileTest, ACloseThatFailsIsReported)
 TEST_F(FileTest, CreationFailsWhereTheDirectoryIsNotWritable)
 {
     char path[256];
-    std::snprintf(path, sizeof path, "%s/", directory.c_str());
     host::FailFileCreation(true);
-    EXPECT_EQ(FileCreateUnique(path, sizeof path), nullptr);
+    EXPECT_EQ(CreateUnique(path), nullptr);
     EXPECT_STREQ(FileLastErrorText(), std::strerror(EACCES));
     host::FailFileCreation(false);
     EXPECT_TRUE(std::filesystem::is_empty(directory));
