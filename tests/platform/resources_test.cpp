@@ -132,6 +132,26 @@ TEST_F(FileTest, UniqueFilesNeverOpenAnExistingNameNorFollowALink)
     }
 }
 
+// From one seed each creation takes the first of its names still free; once a hundred of
+// them are taken the next creation gives up and says the names exist.
+TEST_F(FileTest, UniqueFilesGiveUpAfterAHundredNamesTaken)
+{
+    for (int taken = 0; taken < 100; ++taken) {
+        host::SeedUniqueFileNames(7);
+        char path[256];
+        PlatformFile* file = CreateUnique(path);
+        ASSERT_NE(file, nullptr) << "name " << taken;
+        EXPECT_TRUE(FileClose(file));
+    }
+    host::SeedUniqueFileNames(7);
+    char path[256];
+    EXPECT_EQ(CreateUnique(path), nullptr);
+    EXPECT_STREQ(FileLastErrorText(), std::strerror(EEXIST));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory),
+                            std::filesystem::directory_iterator()),
+              100);
+}
+
 TEST_F(FileTest, FullDiskFailsTheWriteAndTheClose)
 {
     host::FailFileWritesAfter(12);
