@@ -1,7 +1,9 @@
 // STATE.EXE: prints the machine's state as start-up found it, before this program changed
 // anything: the vectors of the timer, the keyboard, Ctrl+Break, Ctrl+C and the critical error
 // routine, the interrupt mask, the video mode and the timer's divisor, measured from channel 0's
-// count. The DOSBox bench runs it before and after ZORV.EXE and compares the two.
+// count; and the output register of the Sound Blaster's mixer at the bench's port 220h (its
+// stereo and filter bits). The DOSBox bench runs it before and after ZORV.EXE and compares the
+// two.
 #include "platform/console.h"
 #include "platform/dos/dos_process.h"
 #include "platform/dos/dos_start.h"
@@ -9,7 +11,8 @@
 #include "platform/dos/pit_wait.h"
 #include "platform/ports.h"
 
-enum : uint8_t { kLatchChannel0 = 0x00 };
+enum : uint8_t { kLatchChannel0 = 0x00, kMixerOutput = 0x0E };
+enum : uint16_t { kMixerIndexPort = 0x224, kMixerDataPort = 0x225 };
 
 static uint16_t ReadChannel0()
 {
@@ -42,5 +45,7 @@ int DosProgramMain()
     ConsolePrintf("mask %x\n", unsigned(gStartupState.interruptMask));
     ConsolePrintf("video mode %x\n", unsigned(gStartupState.videoMode));
     ConsolePrintf("timer divisor %u\n", unsigned(TimerDivisor()));
+    PortOut(kMixerIndexPort, kMixerOutput);
+    ConsolePrintf("sound mixer output %x\n", unsigned(PortIn(kMixerDataPort)));
     return 0;
 }
