@@ -12,12 +12,10 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/exit_cleanup_list.h"
 #include "platform/host/machine_state.h"
 
 namespace {
-
-ExitCleanup cleanups[kMaxExitCleanups];
-int cleanupCount = 0;
 
 // Stored with release and read with acquire: what the thread that asked did before it
 // asked is seen by the cleanups that act on the request, and by whoever waits for the end.
@@ -46,26 +44,6 @@ void OnSignal(int)
 }
 
 }  // namespace
-
-bool AddExitCleanup(ExitCleanup cleanup)
-{
-    if (cleanupCount == kMaxExitCleanups)
-        return false;
-    cleanups[cleanupCount++] = cleanup;
-    return true;
-}
-
-void RemoveExitCleanup(ExitCleanup cleanup)
-{
-    for (int i = 0; i < cleanupCount; ++i) {
-        if (cleanups[i] == cleanup) {
-            for (int j = i + 1; j < cleanupCount; ++j)
-                cleanups[j - 1] = cleanups[j];
-            --cleanupCount;
-            return;
-        }
-    }
-}
 
 namespace host {
 
@@ -99,8 +77,7 @@ void CheckExitRequest()
         return;
     exiting = true;
     const int status = requestedStatus.load(std::memory_order_relaxed);
-    while (cleanupCount > 0)
-        cleanups[--cleanupCount]();
+    RunExitCleanups();
     ReleaseInterruptFlag();
     std::fflush(nullptr);
     if (onProgramThread) {
@@ -141,7 +118,7 @@ namespace host {
 
 void ResetExitState()
 {
-    cleanupCount = 0;
+    ForgetExitCleanups();
     requestedStatus.store(-1, std::memory_order_relaxed);
     exiting = false;
     exitHandler = nullptr;
