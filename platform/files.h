@@ -19,10 +19,10 @@ uint16_t FileRead(PlatformFile* file, void* buffer, uint16_t count);
 // Creates a new file for writing in text mode under a name that no file has (DOS function
 // 5Ah): `path` holds the directory on entry ("" for the current one, else ending in a
 // separator) and the new file's whole path on return; capacity is the buffer's size, 13
-// bytes more than the directory needs. It never opens a file that exists, nor one through a
-// symbolic link. Each "\n" written becomes the platform's line end. On the host the file is
-// readable and writable by its owner only, since the files this program writes hold private
-// answers. Null on failure.
+// bytes more than the directory needs (DOS spells the current one ".\", 2 bytes more). It
+// never opens a file that exists, nor one through a symbolic link. Each "\n" written becomes
+// the platform's line end. On the host the file is readable and writable by its owner only,
+// since the files this program writes hold private answers. Null on failure.
 PlatformFile* FileCreateUnique(char* path, uint16_t capacity);
 
 // fprintf to a file opened by FileCreateUnique, handed to the system before it returns, so
