@@ -18,6 +18,7 @@
 #include "platform/host/window/full_screen.h"
 #include "platform/host/window/key_map.h"
 #include "platform/host/window/letterbox.h"
+#include "platform/host/window/pending_events.h"
 #include "platform/host/window/window_audio.h"
 #include "platform/host/window/window_picture.h"
 
@@ -38,6 +39,7 @@ struct Screen {
     SDL_Window* window = nullptr;
     FullScreen fullScreen;
     WindowPicture picture;
+    PendingEvents pending;
 };
 
 // The video drivers to try: the one SDL_VIDEODRIVER names, or else the displays the
@@ -81,6 +83,7 @@ bool OpenScreen(Screen& screen, const WindowOptions& options)
         EnterFullScreen(screen.fullScreen, screen.window);
     }
     SDL_ShowWindow(screen.window);
+    WatchPendingEvents(screen.pending, screen.window);
     // X11 takes the few rows that change straight from shared memory; SDL would otherwise
     // put its surface through OpenGL, which without a graphics card costs many times more.
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
@@ -152,11 +155,13 @@ void HandleEvent(const SDL_Event& event, Screen& screen, EventOutcome& outcome)
 }
 
 // Handles the events that came since the last frame. One pump of the X connection for all of
-// them: each poll would read it again.
+// them, and only when it has something: each poll would read it again.
 EventOutcome HandleEvents(Screen& screen)
 {
     EventOutcome outcome;
-    SDL_PumpEvents();
+    if (TakePumpTurn(screen.pending, host::NowNanoseconds())) {
+        SDL_PumpEvents();
+    }
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         HandleEvent(event, screen, outcome);

@@ -1,0 +1,22 @@
+// Whether the display has sent anything since the window last looked. SDL reads the whole
+// X connection each time it pumps, several system calls even when nothing came; the window
+// looks 70 times a second and nearly always finds nothing, so it asks first.
+#pragma once
+#include <SDL_video.h>
+
+#include <cstdint>
+
+struct PendingEvents {
+    // The X connection; none on other displays, where the answer is always yes.
+    void* display = nullptr;
+    // When SDL last pumped: it also keeps the screen saver off and settles focus changes on
+    // its own timers, so it pumps at least this often whatever the connection says.
+    uint64_t lastPump = 0;
+};
+
+constexpr uint64_t kLongestPumpInterval = 500'000'000;
+
+void WatchPendingEvents(PendingEvents& pending, SDL_Window* window);
+
+// Whether SDL should pump now (nanoseconds on the machine's clock), and if so notes that it does.
+bool TakePumpTurn(PendingEvents& pending, uint64_t now);
