@@ -37,18 +37,39 @@ static uint32_t CaptureRate(const SoundCard& card)
     return card.captureRate != 0 ? card.captureRate : kCaptureDefaultRate;
 }
 
+static void DropOldest(SpeakerQueue& queue, uint32_t frames)
+{
+    queue.oldest = (queue.oldest + frames) % kSpeakerMostFrames;
+    queue.count -= frames;
+}
+
 static void PlayTo(SoundCard& card, uint64_t position)
 {
     int16_t frame[2];
+    if (card.capturing) {
+        for (; card.played < position; ++card.played) {
+            FrameAt(card, card.played, frame);
+            card.capture.insert(card.capture.end(), frame, frame + 2);
+        }
+        return;
+    }
+    SpeakerQueue& queue = card.speaker;
+    // More than the queue holds means the device's clock runs slow: only the newest lead
+    // stays, the older frames of the queue and of what comes now go.
+    const uint64_t coming = position > card.played ? position - card.played : 0;
+    if (queue.count + coming > kSpeakerMostFrames) {
+        const uint32_t keptOld =
+            coming >= kSpeakerLeadFrames ? 0 : static_cast<uint32_t>(kSpeakerLeadFrames - coming);
+        DropOldest(queue, queue.count - keptOld);
+        card.played = std::max(card.played, position - kSpeakerLeadFrames);
+    }
     for (; card.played < position; ++card.played) {
         FrameAt(card, card.played, frame);
-        if (card.capturing)
-            card.capture.insert(card.capture.end(), frame, frame + 2);
-        else
-            card.speaker.insert(card.speaker.end(), frame, frame + 2);
+        int16_t* slot = queue.frames + (queue.oldest + queue.count) % kSpeakerMostFrames * 2;
+        slot[0] = frame[0];
+        slot[1] = frame[1];
+        ++queue.count;
     }
-    if (card.speaker.size() > kSpeakerMostFrames * 2)
-        card.speaker.erase(card.speaker.begin(), card.speaker.end() - kSpeakerLeadFrames * 2);
 }
 
 void SoundCardStart(SoundCard& card, uint32_t rate, uint64_t nowNanoseconds)
@@ -107,18 +128,21 @@ void SoundCardDropCapture(SoundCard& card, uint64_t nowNanoseconds)
 void SoundCardPull(SoundCard& card, int16_t* frames, uint32_t frameCount, uint64_t nowNanoseconds)
 {
     SoundCardCatchUp(card, nowNanoseconds);
-    const size_t wanted = static_cast<size_t>(frameCount) * 2;
-    if (!card.speakerPrimed && card.speaker.size() >= wanted + kSpeakerLeadFrames * 2)
+    SpeakerQueue& queue = card.speaker;
+    if (!card.speakerPrimed && queue.count >= frameCount + kSpeakerLeadFrames)
         card.speakerPrimed = true;
-    size_t taken = 0;
+    uint32_t taken = 0;
     if (card.speakerPrimed) {
-        taken = std::min(wanted, card.speaker.size());
-        std::copy_n(card.speaker.begin(), taken, frames);
-        card.speaker.erase(card.speaker.begin(), card.speaker.begin() + taken);
+        taken = std::min(frameCount, queue.count);
+        // Up to the ring's end, then from its start.
+        const uint32_t first = std::min(taken, kSpeakerMostFrames - queue.oldest);
+        std::copy_n(queue.frames + queue.oldest * 2, first * 2, frames);
+        std::copy_n(queue.frames, (taken - first) * 2, frames + first * 2);
+        DropOldest(queue, taken);
     }
     // Short of sound: silence, and the lead is gathered again before the next.
-    if (taken < wanted) {
-        std::fill(frames + taken, frames + wanted, 0);
+    if (taken < frameCount) {
+        std::fill(frames + taken * 2, frames + static_cast<size_t>(frameCount) * 2, 0);
         card.speakerPrimed = false;
     }
 }

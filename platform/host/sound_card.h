@@ -8,7 +8,6 @@
 // card's position jump.
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "platform/sound_output.h"
@@ -19,6 +18,14 @@ enum : uint32_t {
     kCaptureDefaultRate = 22050,
     kSpeakerLeadFrames = 512,   // in hand before the device gets any (23 ms at 22050)
     kSpeakerMostFrames = 8192,  // more means the device's clock runs slow: the oldest go
+};
+
+// Real time: the frames played and not yet taken by the audio device, oldest first, in a ring
+// of its own: the card plays into it a frame at a time, and that costs no allocation.
+struct SpeakerQueue {
+    int16_t frames[kSpeakerMostFrames * 2] = {};
+    uint32_t oldest = 0;  // the oldest frame's place in the ring
+    uint32_t count = 0;
 };
 
 struct SoundCard {
@@ -32,7 +39,7 @@ struct SoundCard {
     uint32_t captureRate = 0;      // the first start's rate; 0 until the card starts
     std::vector<int16_t> capture;  // what was played since the reset, interleaved
     uint64_t captureStart = 0;     // frames dropped from the capture's front
-    std::deque<int16_t> speaker;   // real time: played, not yet taken by the device
+    SpeakerQueue speaker;          // real time: played, not yet taken by the device
     bool speakerPrimed = false;    // the lead is in hand
 };
 
