@@ -62,14 +62,51 @@ static const uint8_t* GlyphFor(const FontView* view, char character)
     return view->glyphs[index];
 }
 
-void FontDrawString(const FontView* view, const char* text, int16_t x, int16_t y)
+// A glyph's rows as whole 32-bit words: the compiler's own memcpy turns each 4-byte copy into
+// one load and one store even where the build is freestanding, where a call to the library's
+// would cost more than the 16 bytes it moves.
+static void CopyWholeCell(uint8_t* dst, const uint8_t* glyph, int drawnRows)
+{
+    for (int r = 0; r < drawnRows; ++r, dst += kScreenWidth, glyph += kBitmapFontGlyphWidth) {
+        for (int word = 0; word < kBitmapFontGlyphWidth; word += 4) {
+            __builtin_memcpy(dst + word, glyph + word, 4);
+        }
+    }
+}
+
+// Columns first to last - 1 of a cell that starts at column start; a missing glyph is blank.
+static void CopyClippedCell(uint8_t* rowStart, const FontView* view, const uint8_t* glyph,
+                            int start, int first, int last)
 {
     const int width = view->header.glyphWidth;
     const int drawnRows = view->header.glyphHeight - 1;
+    const size_t count = static_cast<size_t>(last - first);
+    uint8_t* dst = rowStart + first;
+    for (int r = 0; r < drawnRows; ++r, dst += kScreenWidth) {
+        if (glyph != nullptr) {
+            memcpy(dst, glyph + r * width + (first - start), count);
+        } else {
+            memset(dst, 0, count);
+        }
+    }
+}
+
+void FontDrawString(const FontView* view, const char* text, int16_t x, int16_t y)
+{
+    const int width = view->header.glyphWidth;
     uint8_t* const rowStart = FrameBuffer() + static_cast<int32_t>(y) * kScreenWidth;
-    const size_t length = strlen(text);
-    for (size_t i = 0; i < length; ++i) {
-        const int start = x + static_cast<int>(i) * width;
+    int start = x;
+    if (start < 0 && width > 0) {
+        // The cells that end at or left of column 0 draw nothing: pass over them, minding
+        // only where the text ends.
+        const char* const firstShown = text + -start / width;
+        const char* const lineStart = text;
+        while (text != firstShown && *text != '\0') {
+            ++text;
+        }
+        start += static_cast<int>(text - lineStart) * width;
+    }
+    for (; *text != '\0'; ++text, start += width) {
         const int end = start + width;
         if (end <= 0) {
             continue;
@@ -77,15 +114,12 @@ void FontDrawString(const FontView* view, const char* text, int16_t x, int16_t y
         const int first = start > kFirstDrawnColumn ? start : kFirstDrawnColumn;
         const int last = end < kScreenWidth ? end : kScreenWidth;
         if (first < last) {
-            const uint8_t* glyph = GlyphFor(view, text[i]);
-            const size_t count = static_cast<size_t>(last - first);
-            uint8_t* dst = rowStart + first;
-            for (int r = 0; r < drawnRows; ++r, dst += kScreenWidth) {
-                if (glyph != nullptr) {
-                    memcpy(dst, glyph + r * width + (first - start), count);
-                } else {
-                    memset(dst, 0, count);
-                }
+            const uint8_t* glyph = GlyphFor(view, *text);
+            if (glyph != nullptr && width == kBitmapFontGlyphWidth && first == start &&
+                last == end) {
+                CopyWholeCell(rowStart + start, glyph, view->header.glyphHeight - 1);
+            } else {
+                CopyClippedCell(rowStart, view, glyph, start, first, last);
             }
         }
         if (end >= kScreenWidth) {

@@ -35,7 +35,12 @@ Scroller* ScrollerCreate(Scroller* scroller, const char* text, const FontView* f
 void ScrollerStep(Scroller* scroller)
 {
     --scroller->offset;
-    FontDrawString(scroller->font, scroller->text, scroller->offset, scroller->row);
+    // The cells wholly left of the screen draw nothing, and the line is known to hold them all:
+    // the draw starts at the first cell that can show.
+    const int width = scroller->font->header.glyphWidth;
+    const int hidden = width > 0 ? -scroller->offset / width : 0;
+    FontDrawString(scroller->font, scroller->text + hidden,
+                   static_cast<int16_t>(scroller->offset + hidden * width), scroller->row);
     // The test follows the draw, so the step that reaches -pixelWidth still draws (nothing).
     if (scroller->offset + scroller->pixelWidth <= 0) {
         scroller->offset = 0;

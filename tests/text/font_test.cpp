@@ -83,6 +83,11 @@ TEST_F(FontTest, DrawStringClipsAtBothEdges)
          50,
          {{50, 65, 0, 0}, {66, 81, 0, 0}, {82, 97, 'A', 0}}},
         {"blank cell clipped", "~", 310, {{310, 319, 0, 0}}},
+        {"text ending left of the screen", std::string("A\0ZZZZ", 6), -40, {}},
+        {"long line far left",
+         "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+         -389,
+         {{1, 10, 'Y', 6}, {11, 26, 'Z', 0}}},
     };
     TestFont font;
     const int y = 60;
@@ -108,6 +113,26 @@ TEST_F(FontTest, FewerGlyphsThanSlotsReadNothingPastTheCount)
     font.view().header.glyphCount = 2; // only the blank and "!"
     FontDrawString(&font.view(), "!\"", 50, 10);
     ExpectScreen({"short font", "!\"", 50, {{50, 65, '!', 0}, {66, 81, 0, 0}}}, 10);
+}
+
+TEST_F(FontTest, NarrowFontDrawsCellsOfItsOwnWidth)
+{
+    TestFont font;
+    font.view().header.glyphWidth = 8; // each glyph's rows now follow each other 8 bytes apart
+    const int x = 100, y = 10;
+    FontDrawString(&font.view(), "AB", x, y);
+    const uint8_t* screen = host::DisplayMemory();
+    for (int r = 0; r < 19; ++r) {
+        for (int column = 0; column < 24; ++column) {
+            const int glyphByte = r * 8 + column % 8;
+            uint8_t expected = kUntouched;
+            if (r < 18 && column < 16) {
+                expected = TestFont::Pixel(column < 8 ? 'A' : 'B', glyphByte / 16, glyphByte % 16);
+            }
+            ASSERT_EQ(screen[(y + r) * kScreenWidth + x + column], expected)
+                << "row " << r << ", column " << column;
+        }
+    }
 }
 
 class FontViewLifeTest : public ::testing::Test {

@@ -117,6 +117,52 @@ TEST_F(ScrollerTest, StepAtMinusPixelWidthDrawsNothingAndRestarts)
     EXPECT_EQ(Pixel(kRow, 319), TestFont::Pixel('A', 0, 0));
 }
 
+TEST_F(ScrollerTest, StepDrawsTheCellsPartlyLeftOfTheScreen)
+{
+    // One span of screen columns from one glyph (code 0: a blank cell).
+    struct Span {
+        int firstColumn, lastColumn;
+        int code;
+        int glyphColumnAtFirst;
+    };
+    struct Case {
+        int steps;
+        std::vector<Span> spans; // the rest of the row stays untouched
+    };
+    const Case cases[] = {
+        {325, {{1, 10, 'A', 6}, {11, 26, 'B', 0}, {27, 42, 0, 0}}},
+        {336, {{1, 15, 'B', 1}, {16, 31, 0, 0}}},
+        {337, {{1, 14, 'B', 2}, {15, 30, 0, 0}}},
+        {352, {{1, 15, 0, 1}}},
+    };
+    for (const Case& c : cases) {
+        Scroller scroller;
+        ScrollerCreate(&scroller, "AB", &font_.view(), kRow);
+        for (int step = 1; step < c.steps; ++step) {
+            ScrollerStep(&scroller);
+        }
+        std::memset(FrameBuffer(), kUntouched, kScreenWidth * kScreenHeight);
+        ScrollerStep(&scroller);
+        for (int column = 0; column < kScreenWidth; ++column) {
+            uint8_t expected = kUntouched;
+            int glyphColumn = 0, code = -1;
+            for (const Span& span : c.spans) {
+                if (column >= span.firstColumn && column <= span.lastColumn) {
+                    code = span.code;
+                    glyphColumn = span.glyphColumnAtFirst + column - span.firstColumn;
+                }
+            }
+            for (int r = 0; r < 18; ++r) {
+                if (code >= 0) {
+                    expected = code == 0 ? 0 : TestFont::Pixel(code, r, glyphColumn);
+                }
+                ASSERT_EQ(Pixel(kRow + r, column), expected)
+                    << c.steps << " steps: row " << r << ", column " << column;
+            }
+        }
+    }
+}
+
 TEST_F(ScrollerTest, OneCycleTakesPixelWidthSteps)
 {
     struct Case {
