@@ -3,17 +3,19 @@
 // passed. A reading must come at least every 54 ms, or a whole turn goes uncounted.
 //
 // Waits keep one timeline, as the host's real-time waits do: a wait that follows the last
-// one after little work (under 4 ms, with no BIOS tick in between) ends a whole wait after
+// one after little work (under 20 ms, with no BIOS tick in between) ends a whole wait after
 // the last one's end, not after its own start. So a scroller step's drawing and its 2 ms
 // pause take 2 ms together, even when the music's mixing in the timer interrupt fell between
-// them, and a sweep of 256 pauses of 5 ms takes 1.28 s.
+// them (a 70th of a second of music takes a 486 about 7 ms to mix, a 386 about 10 ms; the
+// steps after it wait less until the line is back on time), and a sweep of 256 pauses of
+// 5 ms takes 1.28 s. The counter's turn stays unambiguous: no BIOS tick means under 55 ms.
 #pragma once
 #include <stdint.h>
 
 enum : uint32_t {
     kPitInputHz = 1193182,
     kPitTurnTicks = 65536,
-    kLittleWorkTicks = 4 * kPitInputHz / 1000, // 4 ms
+    kLittleWorkTicks = 20 * kPitInputHz / 1000, // 20 ms
 };
 
 // The ticks in ms milliseconds, rounded to the nearest, without leaving 32 bits.

@@ -103,10 +103,11 @@ TEST(PitTimelineTest, WaitsAfterLittleWorkKeepTheirOwnTimeline)
     const uint32_t firstEnd = counter.ticksPassed;
     for (int step = 1; step <= 100; ++step) {
         // The scroller's drawing; at step 50 the music's mixing in the timer interrupt falls
-        // into it too, and the wait after it has nothing left to wait.
-        counter.ticksPassed += step == 50 ? 3500 : 700;
+        // into it too, 10 ms of it as on a 386, and the waits after it have less or nothing
+        // left to wait until the line is back on time.
+        counter.ticksPassed += step == 50 ? 700 + 11932 : 700;
         Wait(&timeline, &counter, 2386);
-        if (step != 50) {
+        if (step < 50 || step >= 57) {
             ASSERT_EQ(counter.ticksPassed, firstEnd + uint32_t(step) * 2386) << "step " << step;
         }
     }
