@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "song_fixture.h"
 
 namespace {
@@ -75,7 +77,7 @@ class ZorvRender : public testing::Test {
     void SetUp() override
     {
         dir_ = fs::temp_directory_path() /
-               ("zorv_render_" +
+               ("zorv_render_" + std::to_string(getpid()) + "_" +
                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
