@@ -2,10 +2,11 @@
 //
 // The monitor reads display memory while the program writes it: on the hardware the two
 // never wait for each other, and a frame may show half of a change. That race is the
-// machine's own, so the presentation's read of the pixels is exempt; nothing else is.
+// machine's own, so the presentation's read of the pixels (whole frames, or the rows that
+// changed) is exempt; nothing else is.
 extern "C" const char* __tsan_default_suppressions()
 {
-    return "race:host::PresentGraphics\n";
+    return "race:PresentGraphics\n";
 }
 
 // The first race ends the run, so that it fails the test.
