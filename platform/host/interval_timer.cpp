@@ -119,6 +119,30 @@ uint64_t IntervalTimerNextTick(const IntervalTimer& timer)
     return timer.running ? TickTime(timer, timer.ticksSinceStart + 1) : UINT64_MAX;
 }
 
+uint64_t IntervalTimerTickAtOrAfter(const IntervalTimer& timer, uint64_t nanoseconds)
+{
+    if (!timer.running)
+        return UINT64_MAX;
+    if (nanoseconds <= timer.startNanoseconds)
+        return TickTime(timer, 1);
+    // The tick below by the counts, then up past the rounding of TickTime.
+    const unsigned __int128 elapsed = nanoseconds - timer.startNanoseconds;
+    uint64_t tick = static_cast<uint64_t>(elapsed * kTimerInputHz /
+                                          (static_cast<unsigned __int128>(timer.count) *
+                                           kNanosecondsPerSecond));
+    while (tick == 0 || TickTime(timer, tick) < nanoseconds)
+        ++tick;
+    return TickTime(timer, tick);
+}
+
+uint64_t IntervalTimerPeriod(const IntervalTimer& timer)
+{
+    if (!timer.running)
+        return UINT64_MAX;
+    return (static_cast<uint64_t>(timer.count) * kNanosecondsPerSecond + kTimerInputHz - 1) /
+           kTimerInputHz;
+}
+
 void IntervalTimerTakeTick(IntervalTimer& timer)
 {
     ++timer.ticksSinceStart;

@@ -36,6 +36,12 @@ bool IntervalTimerPortIn(IntervalTimer& timer, uint16_t port, uint8_t& value,
 // When the next tick falls; UINT64_MAX while the channel is stopped.
 uint64_t IntervalTimerNextTick(const IntervalTimer& timer);
 
+// The first tick at or after the moment, delivered or not; UINT64_MAX while stopped.
+uint64_t IntervalTimerTickAtOrAfter(const IntervalTimer& timer, uint64_t nanoseconds);
+
+// The time from one tick to the next, rounded up; UINT64_MAX while stopped.
+uint64_t IntervalTimerPeriod(const IntervalTimer& timer);
+
 // Counts the tick at IntervalTimerNextTick as delivered.
 void IntervalTimerTakeTick(IntervalTimer& timer);
 

@@ -44,6 +44,11 @@ struct MachineConfig {
     uint64_t wakeGridNanoseconds = 0;
 };
 
+// Real time: the first moment after the time at which a waiting program wakes (the time
+// itself without a wake grid). A frontend that looks at the display a little after each
+// such moment sees each of the program's frames whole, however the timer was programmed.
+uint64_t NextWakeTime(uint64_t afterNanoseconds);
+
 // A key wait on a paced machine lets this much time pass a step, keys arriving meanwhile.
 constexpr uint64_t kPacedKeyWaitNanoseconds = 4'000'000;
 

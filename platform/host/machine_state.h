@@ -4,8 +4,12 @@
 // Locking: `lock` guards the record against the real-time timer thread and the frontend's
 // threads. It is held only for short reads and writes, never while calling out to the
 // program (interrupt routines, scheduled actions), so those can call the platform freely.
-// In real time the interrupt flag is `interruptLock`: the timer thread holds it while a
-// routine runs, and the main flow holds it from DisableInterrupts to EnableInterrupts.
+// In real time the interrupt flag is `interruptLock`: whichever thread runs a routine holds
+// it meanwhile, and the main flow holds it from DisableInterrupts to EnableInterrupts.
+// A main flow that waits (a delay, a key wait) with interrupts enabled is a halted processor:
+// the timer's routine runs on its thread, when the tick falls due. The timer thread delivers
+// only the ticks that fall while the main flow is busy, and sleeps on an alarm that is set
+// for the next tick only then.
 #pragma once
 #include <chrono>
 #include <condition_variable>
@@ -28,6 +32,7 @@
 #include "platform/host/real_time_clock.h"
 #include "platform/host/sound_card.h"
 #include "platform/host/text_console.h"
+#include "platform/host/timer_alarm.h"
 #include "platform/interrupts.h"
 
 namespace host {
@@ -68,8 +73,10 @@ struct Machine {
     // The processor's interrupt flag, as the main flow set it.
     bool interruptsDisabled = false;
     std::timed_mutex interruptLock;
-    std::condition_variable timerWake;  // real time: the timer was reprogrammed or acknowledged
-    std::condition_variable keyWake;    // real time: a key arrived or an exit was requested
+    bool mainFlowHalted = false;  // real time: the main flow waits and takes the ticks itself
+    TimerAlarm timerAlarm;        // real time: wakes the timer thread for a tick it must deliver
+    // Real time: a key arrived, an exit was requested, or the timer or controller changed.
+    std::condition_variable keyWake;
     std::thread timerThread;
     bool stopTimerThread = false;
 
@@ -127,6 +134,10 @@ void RunAsInterruptRoutine(InterruptRoutine routine);
 // Real time: the timer interrupt's thread, started and stopped with the machine.
 void StartTimerThread(Machine& machine);
 void StopTimerThread(Machine& machine);
+// Real time: the timer was reprogrammed or the controller told; `lock` must be held.
+void TimerOrControllerChanged(Machine& machine);
+// Real time: the first moment after the time at which a waiting main flow wakes.
+uint64_t WakeTime(const Machine& machine, uint64_t nanoseconds);
 void DelayRealTime(Machine& machine, uint16_t ms);
 void WaitRealTimeForKey(Machine& machine);
 

@@ -6,7 +6,6 @@ void PortOut(uint16_t port, uint8_t value)
 {
     host::CheckExitRequest();
     host::Machine& machine = host::TheMachine();
-    bool timerOrController = false;
     {
         std::lock_guard guard(machine.lock);
         host::LogPort(machine, port, value, true);
@@ -14,16 +13,16 @@ void PortOut(uint16_t port, uint8_t value)
         if (host::DacPortOut(machine.dac, port, value) ||
             host::RealTimeClockPortOut(machine.rtc, port, value))
             return;
-        timerOrController = host::IntervalTimerPortOut(machine.timer, port, value, now) ||
-                            host::InterruptControllerPortOut(machine.pic, port, value);
+        if (!host::IntervalTimerPortOut(machine.timer, port, value, now) &&
+            !host::InterruptControllerPortOut(machine.pic, port, value))
+            return;  // nothing answers at this port
+        // An end-of-interrupt or a new count may let a waiting tick through, or move the next one.
+        if (machine.config.time == host::TimeKind::kReal) {
+            host::TimerOrControllerChanged(machine);
+            return;
+        }
     }
-    if (!timerOrController)
-        return;  // nothing answers at this port
-    // An end-of-interrupt or a new count may let a waiting tick through, or move the next one.
-    if (machine.config.time == host::TimeKind::kReal)
-        machine.timerWake.notify_all();
-    else
-        host::DeliverPendingInterrupts();
+    host::DeliverPendingInterrupts();
 }
 
 uint8_t PortIn(uint16_t port)

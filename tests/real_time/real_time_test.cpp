@@ -1,6 +1,7 @@
 // The machine in real time, as the window runs it: the timer interrupt on its own thread,
 // delays to absolute deadlines, and the program on a thread of its own.
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -18,10 +19,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::atomic<int> ticks{0};
+std::atomic<int> ticksOnOtherThreads{0};
+std::thread::id mainFlowThread;
 
 void CountingRoutine()
 {
     ticks.fetch_add(1);
+    if (std::this_thread::get_id() != mainFlowThread)
+        ticksOnOtherThreads.fetch_add(1);
     PortOut(0x20, 0x20);
 }
 
@@ -37,6 +42,8 @@ class RealTimeTest : public MachineTest {
     {
         MachineTest::SetUp();
         ticks = 0;
+        ticksOnOtherThreads = 0;
+        mainFlowThread = std::this_thread::get_id();
     }
     void TearDown() override { host::ResetMachine(MachineTest::Config()); }
 };
@@ -65,6 +72,32 @@ TEST_F(RealTimeTest, TimerInterruptComesAtTheProgrammedRate)
     ProgramTimer(11932);  // 100 Hz
     DelayMilliseconds(500);
     EXPECT_NEAR(ticks.load(), 50, 5);
+}
+
+// A waiting program is a halted processor: its interrupt wakes it and the routine runs on
+// its own thread, so the timer's thread need not wake as well.
+TEST_F(RealTimeTest, AWaitingProgramRunsTheTimerRoutineItself)
+{
+    SetInterruptVector(kTimerVector, CountingRoutine);
+    ProgramTimer(11932);  // 100 Hz
+    DelayMilliseconds(300);
+    EXPECT_NEAR(ticks.load(), 30, 4);
+    EXPECT_EQ(ticksOnOtherThreads.load(), 0);
+}
+
+// While the program computes without a wait, the interrupt still comes, from the timer's
+// thread, between whatever the program does.
+TEST_F(RealTimeTest, TheTimerInterruptsABusyProgram)
+{
+    SetInterruptVector(kTimerVector, CountingRoutine);
+    ProgramTimer(11932);  // 100 Hz
+    DelayMilliseconds(5);  // a wait, then work: the alarm must be set again as it ends
+    ticks = 0;
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::milliseconds(300)) {
+    }
+    EXPECT_NEAR(ticks.load(), 30, 4);
+    EXPECT_EQ(ticksOnOtherThreads.load(), ticks.load());
 }
 
 TEST_F(RealTimeTest, NoRoutineRunsWhileInterruptsAreDisabled)
@@ -208,6 +241,42 @@ TEST_F(WakeGridTest, ShortDelaysAddUpWithoutDrift)
     // At most one grid step late at the end.
     EXPECT_GE(seconds, 1.28);
     EXPECT_LE(seconds, 1.28 + 0.05 + 1.28 * 0.02);
+}
+
+// While the timer ticks at least once a grid step, the program wakes on the first tick at
+// or after each grid point, so that its wake and its interrupt are one; slower, on the
+// grid's points. Either way at most once a step.
+TEST_F(WakeGridTest, WakePointsAreTicksNextToTheGridWhileTheTimerTicksOnceAStep)
+{
+    struct Case {
+        uint16_t count;
+        double tick;  // nanoseconds from one tick to the next; 0: wakes on the grid itself
+    };
+    const Case cases[] = {
+        {11932, 11932 * 1e9 / 1193182},  // 100 Hz
+        {59659, 59659 * 1e9 / 1193182},  // 20 Hz, 49.9999 ms: still a tick a grid step
+        {0, 0},                          // 18.2 Hz, the BIOS's rate: slower than the grid
+    };
+    for (const Case& c : cases) {
+        ProgramTimer(c.count);
+        uint64_t point = host::NextWakeTime(host::NowNanoseconds());
+        for (int step = 0; step < 20; ++step) {
+            const uint64_t next = host::NextWakeTime(point);
+            const double spacing = double(next - point);
+            EXPECT_EQ(host::NextWakeTime(next - 1), next) << c.count << " step " << step;
+            if (c.tick == 0) {
+                EXPECT_EQ(next % kGrid, 0u) << c.count << " step " << step;
+                EXPECT_EQ(spacing, double(kGrid)) << c.count << " step " << step;
+            } else {
+                const double wholeTicks = spacing / c.tick;
+                EXPECT_NEAR(wholeTicks, std::round(wholeTicks), 1e-6) << c.count << " step " << step;
+                EXPECT_GT(spacing, double(kGrid) - c.tick) << c.count << " step " << step;
+                EXPECT_LT(spacing, double(kGrid) + c.tick) << c.count << " step " << step;
+                EXPECT_LT(double(next % kGrid), c.tick) << c.count << " step " << step;
+            }
+            point = next;
+        }
+    }
 }
 
 int KeyReadingProgram()

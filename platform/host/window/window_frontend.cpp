@@ -26,8 +26,9 @@ namespace {
 
 constexpr char kTitle[] = "zORV";
 // The VGA draws 70 frames a second in both of the program's modes. The machine wakes its
-// program on that grid, and the window looks at the display a little after each point of
-// it, when the program has caught up with the frame.
+// program on that grid (or on the timer's ticks, while they come at least as often), and
+// the window looks at the display a little after each wake, when the program has caught up
+// with the frame.
 constexpr uint64_t kFrameNanoseconds = 1'000'000'000 / 70;
 constexpr uint64_t kLookAfterTheFrame = 2'000'000;
 // The text cursor is on for 16 frames and off for 16, as the VGA blinks it.
@@ -223,7 +224,9 @@ int RunScreen(Screen& screen)
         }
         PresentFrame(screen, frameIndex++, redrawNeeded, presented);
         redrawNeeded = false;
-        nextFrame = (now / kFrameNanoseconds + 1) * kFrameNanoseconds + kLookAfterTheFrame;
+        // The wake after the one looked after, or after now's when the window fell behind.
+        nextFrame = host::NextWakeTime(now > kLookAfterTheFrame ? now - kLookAfterTheFrame : 0) +
+                    kLookAfterTheFrame;
     }
 }
 
