@@ -1,10 +1,8 @@
 // The window's side of the presentation path, each frame as the window takes it: the
 // machine's display presented where it changed (PresentDisplayChanges) and drawn, sharp or
-// nearest, into a 960 x 720 window's surface. Frames in which only the scroller's band
-// moved, in which the palette changed (a sweep: every row again), in which nothing changed,
-// and the text screen's palette changing. SDL's dummy video driver gives the window a
-// surface in memory, so no display is needed.
-#include <SDL.h>
+// nearest, into a 960 x 720 window's canvas, here in memory as an image shared with the X
+// server is. Frames in which only the scroller's band moved, in which the palette changed (a
+// sweep: every row again), in which nothing changed, and the text screen's palette changing.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -24,24 +22,8 @@ constexpr int kBandRows = 19;
 // The text mode the machine starts in.
 constexpr uint8_t kTextMode = 3;
 
-class DummyWindow {
-  public:
-    DummyWindow()
-    {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        SDL_Init(SDL_INIT_VIDEO);
-        window_ = SDL_CreateWindow("bench", 0, 0, 960, 720, 0);
-    }
-    ~DummyWindow()
-    {
-        SDL_DestroyWindow(window_);
-        SDL_Quit();
-    }
-    SDL_Window* Get() const { return window_; }
-
-  private:
-    SDL_Window* window_ = nullptr;
-};
+constexpr int kWindowWidth = 960;
+constexpr int kWindowHeight = 720;
 
 enum class Change { kBand, kPalette, kNothing };
 
@@ -58,14 +40,16 @@ void DrawFrames(benchmark::State& state, PictureScaling scaling, uint8_t mode, C
             memory[i] = static_cast<uint8_t>(i * 7 + i / kScreenWidth);
         }
     }
-    const DummyWindow window;
+    std::vector<uint32_t> pixels(static_cast<size_t>(kWindowWidth) * kWindowHeight);
+    PictureCanvas canvas = {pixels.data(), kWindowWidth, kWindowHeight, kWindowWidth, true};
     WindowPicture picture;
     picture.scaling = scaling;
     host::Presentation frame;
     host::PresentedSource source;
     std::vector<uint8_t> changedRows;
     host::PresentDisplayChanges(frame, source, changedRows);
-    DrawWindowPicture(picture, window.Get(), frame, changedRows, true);
+    DrawWindowPicture(picture, canvas, frame, changedRows, true);
+    canvas.fresh = false;
     uint8_t step = 0;
     for (auto _ : state) {
         ++step;
@@ -78,9 +62,8 @@ void DrawFrames(benchmark::State& state, PictureScaling scaling, uint8_t mode, C
             PortOut(0x3C9, 0);
         }
         host::PresentDisplayChanges(frame, source, changedRows);
-        if (DrawWindowPicture(picture, window.Get(), frame, changedRows, false)) {
-            ShowWindowPicture(picture, window.Get());
-        }
+        benchmark::DoNotOptimize(DrawWindowPicture(picture, canvas, frame, changedRows, false));
+        benchmark::ClobberMemory();
     }
     host::ResetMachine();
 }

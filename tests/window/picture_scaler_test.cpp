@@ -166,10 +166,12 @@ std::vector<std::vector<uint32_t>> ScaleWhole(PictureScaling scaling, int target
 {
     PictureScaler scaler;
     LayOutScaler(scaler, scaling, targetWidth, targetHeight, sourceWidth, sourceHeight);
-    BeginScaledFrame(scaler);
+    std::vector<uint32_t> target(static_cast<size_t>(targetWidth) * targetHeight);
+    DrawScaledRows(scaler, frame.data(), 0, targetHeight, target.data(),
+                   static_cast<size_t>(targetWidth));
     std::vector<std::vector<uint32_t>> rows;
     for (int y = 0; y < targetHeight; ++y) {
-        const uint32_t* row = ScaledRow(scaler, frame.data(), y);
+        const auto row = target.begin() + static_cast<ptrdiff_t>(y) * targetWidth;
         rows.emplace_back(row, row + targetWidth);
     }
     return rows;
@@ -177,7 +179,7 @@ std::vector<std::vector<uint32_t>> ScaleWhole(PictureScaling scaling, int target
 
 // 2 x 2 to 5 x 5: the middle pixel straddles both boundaries and mixes all four equally;
 // the middle of an edge mixes the two beside it; the corners are exact.
-TEST(ScaledRow, BlendsTheBoundaryPixelsOfASmallPicture)
+TEST(DrawScaledRows, BlendsTheBoundaryPixelsOfASmallPicture)
 {
     const std::vector<uint32_t> frame = {kRed, kGreen, kBlue, kWhite};
     const auto rows = ScaleWhole(kSharp, 5, 5, frame, 2, 2);
@@ -196,7 +198,7 @@ TEST(ScaledRow, BlendsTheBoundaryPixelsOfASmallPicture)
 // The mode 19 frame at 3 x 3.6 (960 x 720): every column exact; down the picture each frame
 // row in its turn, 2 or 3 rows of it exactly, and between two of them 1 or 2 rows blending
 // them, never 3 or 4 rows of one frame row beside 3 of the next as nearest gives.
-TEST(ScaledRow, ShowsAModeNineteenFrameAtThreeByThreePointSixInEvenRows)
+TEST(DrawScaledRows, ShowsAModeNineteenFrameAtThreeByThreePointSixInEvenRows)
 {
     constexpr int kWidth = 320;
     constexpr int kHeight = 200;
@@ -236,17 +238,96 @@ TEST(ScaledRow, ShowsAModeNineteenFrameAtThreeByThreePointSixInEvenRows)
 
 // A target row that blends two frame rows reads both from the same frame: none is left
 // over from a row scaled for another frame.
-TEST(ScaledRow, BeginScaledFrameForgetsTheRowsOfTheFrameBefore)
+TEST(DrawScaledRows, BeginScaledFrameForgetsTheRowsOfTheFrameBefore)
 {
     PictureScaler scaler;
     LayOutScaler(scaler, kSharp, 1, 5, 1, 2);
     const std::vector<uint32_t> before = {kRed, kGreen};
     const std::vector<uint32_t> after = {kBlue, kWhite};
+    std::vector<uint32_t> target(5);
+    DrawScaledRows(scaler, before.data(), 2, 3, target.data(), 1);
     BeginScaledFrame(scaler);
-    ScaledRow(scaler, before.data(), 2);
-    BeginScaledFrame(scaler);
-    EXPECT_EQ(*ScaledRow(scaler, after.data(), 2), BlendPixels(kBlue, kWhite, 128));
-    EXPECT_EQ(*ScaledRow(scaler, after.data(), 0), kBlue);
+    DrawScaledRows(scaler, after.data(), 2, 3, target.data(), 1);
+    DrawScaledRows(scaler, after.data(), 0, 1, target.data(), 1);
+    EXPECT_EQ(target[2], BlendPixels(kBlue, kWhite, 128));
+    EXPECT_EQ(target[0], kBlue);
 }
+
+// A target pixel as the axis maps give it: the source row's pixels blended across, and then
+// with the next row's the same way.
+uint32_t ReferencePixel(const PictureScaler& scaler, const std::vector<uint32_t>& frame, int x,
+                        int y)
+{
+    const auto across = [&](int row) {
+        const size_t at = static_cast<size_t>(x);
+        const uint32_t* pixels = frame.data() + static_cast<size_t>(row) * scaler.sourceWidth;
+        const int column = scaler.columns.source[at];
+        const uint32_t pixel = pixels[column];
+        return scaler.columns.blend[at] == 0
+                   ? pixel
+                   : BlendPixels(pixel, pixels[column + 1], scaler.columns.blend[at]);
+    };
+    const size_t at = static_cast<size_t>(y);
+    const int row = scaler.rows.source[at];
+    return scaler.rows.blend[at] == 0
+               ? across(row)
+               : BlendPixels(across(row), across(row + 1), scaler.rows.blend[at]);
+}
+
+struct BandCase {
+    const char* name;
+    PictureScaling scaling;
+    int targetWidth, targetHeight, sourceWidth, sourceHeight;
+};
+
+class DrawScaledRowsTest : public testing::TestWithParam<BandCase> {};
+
+// Bands drawn one after another into a target whose rows stand apart by more than their
+// width, as a window's image may: every row of each band is the pixels the maps give, in
+// whatever band it falls, beginning or ending at a blended row or in a run of copies; and
+// the rows outside the bands, and the pixels past each row's end, are left alone.
+TEST_P(DrawScaledRowsTest, DrawsEachBandAsTheMapsGiveIt)
+{
+    const BandCase& size = GetParam();
+    std::vector<uint32_t> frame(static_cast<size_t>(size.sourceWidth) * size.sourceHeight);
+    for (size_t i = 0; i < frame.size(); ++i) {
+        frame[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8 & 0xFFFFFF);
+    }
+    PictureScaler scaler;
+    LayOutScaler(scaler, size.scaling, size.targetWidth, size.targetHeight, size.sourceWidth,
+                 size.sourceHeight);
+    constexpr uint32_t kUntouched = 0x00ABCDEFu;
+    const size_t pitch = static_cast<size_t>(size.targetWidth) + 3;
+    std::vector<uint32_t> target(pitch * size.targetHeight, kUntouched);
+    // Bands of 1 to 7 rows with gaps of 0 to 2 between them.
+    std::vector<bool> drawn(static_cast<size_t>(size.targetHeight), false);
+    for (int first = 0, band = 0; first < size.targetHeight; ++band) {
+        const int last = std::min(size.targetHeight, first + 1 + band % 7);
+        DrawScaledRows(scaler, frame.data(), first, last, target.data(), pitch);
+        for (int y = first; y < last; ++y) {
+            drawn[static_cast<size_t>(y)] = true;
+        }
+        first = last + band % 3;
+    }
+    for (int y = 0; y < size.targetHeight; ++y) {
+        for (int x = 0; x < size.targetWidth + 3; ++x) {
+            const uint32_t expected = drawn[static_cast<size_t>(y)] && x < size.targetWidth
+                                          ? ReferencePixel(scaler, frame, x, y)
+                                          : kUntouched;
+            ASSERT_EQ(target[static_cast<size_t>(y) * pitch + static_cast<size_t>(x)], expected)
+                << "at " << x << ", " << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, DrawScaledRowsTest,
+    testing::Values(BandCase{"SharpModeNineteenInto960x720", kSharp, 960, 720, 320, 200},
+                    BandCase{"SharpTextInto960x720", kSharp, 960, 720, 640, 400},
+                    BandCase{"NearestModeNineteenInto960x720", kNearest, 960, 720, 320, 200},
+                    BandCase{"SharpModeNineteenInto1280x960", kSharp, 1280, 960, 320, 200},
+                    BandCase{"SharpSmallerThanTheSource", kSharp, 100, 75, 320, 200},
+                    BandCase{"NearestSmallerThanTheSource", kNearest, 100, 75, 320, 200}),
+    [](const testing::TestParamInfo<BandCase>& size) { return std::string(size.param.name); });
 
 } // namespace

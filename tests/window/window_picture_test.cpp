@@ -1,8 +1,7 @@
-// Drawing the presented frame into a window's surface. SDL's dummy video driver gives the
-// window a surface in memory, so these run without a display.
+// Drawing the presented frame into a window's canvas, here memory of the test's own whose
+// rows stand further apart than the canvas is wide, as an image's may.
 #include "platform/host/window/window_picture.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,21 +28,29 @@ void PaintRow(host::Presentation& frame, int row, uint32_t colour)
     }
 }
 
+// A colour the picture never draws, in the canvas before the first frame and in the pixels
+// past each row's end.
+constexpr uint32_t kUntouched = 0x12345678u;
+constexpr size_t kRowPadding = 16;
+
 class WindowPictureTest : public testing::Test {
   protected:
     void SetUp() override
     {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window_ = SDL_CreateWindow("test", 0, 0, 1000, 720, 0);
-        ASSERT_NE(window_, nullptr) << SDL_GetError();
+        Resize(1000, 720);
         // The rows that the tests count are those that nearest gives; the sharp ones say so.
         picture_.scaling = PictureScaling::kNearest;
     }
-    void TearDown() override
+
+    // A fresh canvas of this size.
+    void Resize(int width, int height)
     {
-        SDL_DestroyWindow(window_);
-        SDL_Quit();
+        canvas_.width = width;
+        canvas_.height = height;
+        canvas_.pitch = static_cast<size_t>(width) + kRowPadding;
+        pixels_.assign(canvas_.pitch * static_cast<size_t>(height), kUntouched);
+        canvas_.pixels = pixels_.data();
+        canvas_.fresh = true;
     }
 
     // Draws the frame in which these rows changed since the frame drawn before.
@@ -54,22 +61,18 @@ class WindowPictureTest : public testing::Test {
         for (const int row : changed) {
             changedRows[static_cast<size_t>(row)] = 1;
         }
-        return DrawWindowPicture(picture_, window_, frame, changedRows, whole);
+        const bool drawn = DrawWindowPicture(picture_, canvas_, frame, changedRows, whole);
+        canvas_.fresh = false;
+        return drawn;
     }
 
-    // The surface's pixel at (x, y) as 0xAARRGGBB.
     uint32_t Pixel(int x, int y) const
     {
-        SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        uint32_t pixel = 0;
-        SDL_ConvertPixels(1, 1, surface->format->format,
-                          static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch +
-                              x * surface->format->BytesPerPixel,
-                          surface->pitch, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-        return pixel;
+        return pixels_[static_cast<size_t>(y) * canvas_.pitch + static_cast<size_t>(x)];
     }
 
-    SDL_Window* window_ = nullptr;
+    std::vector<uint32_t> pixels_;
+    PictureCanvas canvas_;
     WindowPicture picture_;
 };
 
@@ -87,6 +90,7 @@ TEST_F(WindowPictureTest, DrawsTheWholeFrameLetterboxedAtFirst)
     EXPECT_EQ(Pixel(20, 0), 0xFFFF0000u);
     EXPECT_EQ(Pixel(979, 0), 0xFFFF0000u);
     EXPECT_EQ(Pixel(980, 360), kBlack);
+    EXPECT_EQ(Pixel(1000, 0), kUntouched);
     // 720 rows show 200, 3.6 each: the last one, by the rows' centres, gets 716 to 719.
     EXPECT_EQ(Pixel(500, 715), 0xFFFF0000u);
     EXPECT_EQ(Pixel(500, 716), 0xFF00FF00u);
@@ -160,7 +164,7 @@ TEST_F(WindowPictureTest, AResizedWindowGetsTheWholePictureAgain)
 {
     const host::Presentation frame = Filled(320, 200, 0xFFFF0000u);
     ASSERT_TRUE(Draw(frame));
-    SDL_SetWindowSize(window_, 640, 600);
+    Resize(640, 600);
 
     ASSERT_TRUE(Draw(frame));
     // 640 x 480 in 640 x 600: bars of 60 rows above and below.
@@ -168,6 +172,24 @@ TEST_F(WindowPictureTest, AResizedWindowGetsTheWholePictureAgain)
     EXPECT_EQ(Pixel(320, 60), 0xFFFF0000u);
     EXPECT_EQ(Pixel(320, 539), 0xFFFF0000u);
     EXPECT_EQ(Pixel(320, 540), kBlack);
+    EXPECT_EQ(Pixel(0, 0), kBlack);
+    EXPECT_EQ(Pixel(639, 599), kBlack);
+    EXPECT_EQ(Pixel(640, 300), kUntouched);
+}
+
+// New pixels of the same size (an image made anew) hold no picture: all of it is drawn,
+// though no row of the frame changed.
+TEST_F(WindowPictureTest, AFreshCanvasGetsTheWholePicture)
+{
+    const host::Presentation frame = Filled(320, 200, 0xFF00FF00u);
+    ASSERT_TRUE(Draw(frame));
+    Resize(1000, 720);
+
+    ASSERT_TRUE(Draw(frame));
+    ASSERT_EQ(picture_.bands.size(), 1u);
+    EXPECT_EQ(picture_.bands[0].h, 720);
+    EXPECT_EQ(Pixel(0, 0), kBlack);
+    EXPECT_EQ(Pixel(500, 360), 0xFF00FF00u);
 }
 
 // Sharp scaling at 3.6 rows a frame row: the fourth window row straddles frame rows 0 and 1,

@@ -1,6 +1,7 @@
 #include "platform/host/window/picture_scaler.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -69,9 +70,25 @@ void BlendRows(const uint32_t* first, const uint32_t* next, uint32_t weight, uin
     }
 }
 
-// Source row sourceRow scaled across, from the rows kept or scaled now into a slot other
-// than the one kept for the row in use (-1: none in use).
-int ScaledSource(PictureScaler& scaler, const uint32_t* frame, int sourceRow, int slotInUse)
+// Where a source row is scaled across for the band [first, last): its first target row there
+// that shows it unblended, or nowhere in the band (null).
+uint32_t* HomeRow(const PictureScaler& scaler, int sourceRow, int first, int last, uint32_t* target,
+                  size_t pitch)
+{
+    const AxisMap& rows = scaler.rows;
+    const int y = std::max(scaler.firstExactRow[static_cast<size_t>(sourceRow)], first);
+    const size_t at = static_cast<size_t>(y);
+    if (scaler.firstExactRow[static_cast<size_t>(sourceRow)] < 0 || y >= last ||
+        rows.source[at] != sourceRow || rows.blend[at] != 0) {
+        return nullptr;
+    }
+    return target + at * pitch;
+}
+
+// The slot that holds source row sourceRow scaled across: one kept, or else one other than
+// the slot in use (-1: none), now scaled into home, or into the slot's own row without one.
+int ScaledSource(PictureScaler& scaler, const uint32_t* frame, int sourceRow, int slotInUse,
+                 uint32_t* home)
 {
     for (int slot = 0; slot < 2; ++slot) {
         if (scaler.scaled[slot].source == sourceRow) {
@@ -85,8 +102,9 @@ int ScaledSource(PictureScaler& scaler, const uint32_t* frame, int sourceRow, in
     }
     PictureScaler::ScaledSourceRow& row = scaler.scaled[slot];
     row.source = sourceRow;
+    row.pixels = home != nullptr ? home : row.own.data();
     ScaleAcross(scaler.columns, frame + static_cast<size_t>(sourceRow) * scaler.sourceWidth,
-                row.pixels.data());
+                row.pixels);
     return slot;
 }
 
@@ -124,10 +142,16 @@ void LayOutScaler(PictureScaler& scaler, PictureScaling scaling, int targetWidth
     MapAxis(scaler.columns, scaling, targetWidth, sourceWidth);
     MapAxis(scaler.rows, scaling, targetHeight, sourceHeight);
     scaler.sourceWidth = sourceWidth;
-    for (PictureScaler::ScaledSourceRow& row : scaler.scaled) {
-        row.pixels.resize(scaler.columns.source.size());
+    scaler.firstExactRow.assign(static_cast<size_t>(std::max(0, sourceHeight)), -1);
+    for (int y = sourceHeight > 0 ? targetHeight - 1 : -1; y >= 0; --y) {
+        const size_t at = static_cast<size_t>(y);
+        if (scaler.rows.blend[at] == 0) {
+            scaler.firstExactRow[static_cast<size_t>(scaler.rows.source[at])] = y;
+        }
     }
-    scaler.blended.resize(scaler.columns.source.size());
+    for (PictureScaler::ScaledSourceRow& row : scaler.scaled) {
+        row.own.resize(scaler.columns.source.size());
+    }
     BeginScaledFrame(scaler);
 }
 
@@ -135,20 +159,30 @@ void BeginScaledFrame(PictureScaler& scaler)
 {
     for (PictureScaler::ScaledSourceRow& row : scaler.scaled) {
         row.source = -1;
+        row.pixels = nullptr;
     }
 }
 
-const uint32_t* ScaledRow(PictureScaler& scaler, const uint32_t* frame, int y)
+void DrawScaledRows(PictureScaler& scaler, const uint32_t* frame, int first, int last,
+                    uint32_t* target, size_t pitch)
 {
-    const int source = scaler.rows.source[static_cast<size_t>(y)];
-    const uint32_t weight = scaler.rows.blend[static_cast<size_t>(y)];
-    const int firstSlot = ScaledSource(scaler, frame, source, -1);
-    const uint32_t* first = scaler.scaled[firstSlot].pixels.data();
-    if (weight == 0) {
-        return first;
+    const size_t width = scaler.columns.source.size();
+    for (int y = first; y < last; ++y) {
+        const size_t at = static_cast<size_t>(y);
+        const int source = scaler.rows.source[at];
+        const uint32_t weight = scaler.rows.blend[at];
+        uint32_t* row = target + at * pitch;
+        const int firstSlot = ScaledSource(scaler, frame, source, -1,
+                                           HomeRow(scaler, source, first, last, target, pitch));
+        const uint32_t* scaled = scaler.scaled[firstSlot].pixels;
+        if (weight == 0) {
+            if (scaled != row) {
+                std::memcpy(row, scaled, width * sizeof(uint32_t));
+            }
+            continue;
+        }
+        const int nextSlot = ScaledSource(scaler, frame, source + 1, firstSlot,
+                                          HomeRow(scaler, source + 1, first, last, target, pitch));
+        BlendRows(scaled, scaler.scaled[nextSlot].pixels, weight, row, width);
     }
-    const uint32_t* next =
-        scaler.scaled[ScaledSource(scaler, frame, source + 1, firstSlot)].pixels.data();
-    BlendRows(first, next, weight, scaler.blended.data(), scaler.blended.size());
-    return scaler.blended.data();
 }

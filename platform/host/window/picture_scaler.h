@@ -6,6 +6,7 @@
 // pixels, and a 4:3 picture below 1600 x 1200 gets even rows instead of some 3 and some 4
 // pixels tall. Nearest: each target pixel shows the source pixel under its centre.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 
 #include <vector>
@@ -39,23 +40,29 @@ inline uint32_t BlendPixels(uint32_t first, uint32_t next, uint32_t weight)
 struct PictureScaler {
     AxisMap columns, rows;
     int sourceWidth = 0;
-    // Source rows scaled across, kept while a frame is drawn: a target row that blends two
-    // source rows, and the target rows that repeat one, reuse them.
+    // For each source row, the first target row that shows it unblended (-1: none): where the
+    // row is scaled across once, for the target rows around it to copy or blend.
+    std::vector<int> firstExactRow;
+    // Source rows scaled across for the frame being drawn: in a target row of the picture, or
+    // where none of the band being drawn shows the row unblended, in a row of their own.
     struct ScaledSourceRow {
         int source = -1;
-        std::vector<uint32_t> pixels;
+        uint32_t* pixels = nullptr;
+        std::vector<uint32_t> own;
     };
     ScaledSourceRow scaled[2];
-    std::vector<uint32_t> blended;
 };
 
 // Lays the scaler out for a source of this size into a target of this size.
 void LayOutScaler(PictureScaler& scaler, PictureScaling scaling, int targetWidth, int targetHeight,
                   int sourceWidth, int sourceHeight);
 
-// Forgets the rows scaled from the frame before; call before drawing each new frame.
+// Forgets the rows scaled from the frame before; call before drawing each new frame into the
+// same target.
 void BeginScaledFrame(PictureScaler& scaler);
 
-// Target row y of the frame (sourceWidth pixels a row) scaled: targetWidth pixels, valid
-// until the next call.
-const uint32_t* ScaledRow(PictureScaler& scaler, const uint32_t* frame, int y);
+// Draws the target rows [first, last) of the frame (sourceWidth pixels a row) scaled,
+// targetWidth pixels each, target row y at target + y * pitch. A target row that repeats a
+// source row is a copy of the first one drawn, a blended row blends two drawn rows in place.
+void DrawScaledRows(PictureScaler& scaler, const uint32_t* frame, int first, int last,
+                    uint32_t* target, size_t pitch);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "platform/host/window/key_map.h"
 #include "platform/host/window/letterbox.h"
 #include "platform/host/window/pending_events.h"
+#include "platform/host/window/picture_output.h"
 #include "platform/host/window/window_audio.h"
 #include "platform/host/window/window_picture.h"
 
@@ -34,10 +36,11 @@ constexpr uint64_t kLookAfterTheFrame = 2'000'000;
 // The text cursor is on for 16 frames and off for 16, as the VGA blinks it.
 constexpr uint64_t kCursorBlinkFrames = 16;
 
-std::function<void(SDL_Window*)> frameObserver;
+std::function<void(SDL_Window*, const PictureCanvas&)> frameObserver;
 
 struct Screen {
     SDL_Window* window = nullptr;
+    std::unique_ptr<PictureOutput> output;
     FullScreen fullScreen;
     WindowPicture picture;
     PendingEvents pending;
@@ -85,16 +88,19 @@ bool OpenScreen(Screen& screen, const WindowOptions& options)
     }
     SDL_ShowWindow(screen.window);
     WatchPendingEvents(screen.pending, screen.window);
-    // X11 takes the few rows that change straight from shared memory; SDL would otherwise
-    // put its surface through OpenGL, which without a graphics card costs many times more.
+    // Where the window's own output cannot take X11's pixels, SDL's surface takes the few rows
+    // that change straight from shared memory too; SDL would otherwise put it through
+    // OpenGL, which without a graphics card costs many times more.
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    return SDL_GetWindowSurface(screen.window) != nullptr;
+    screen.output = OpenPictureOutput(screen.window);
+    return screen.output != nullptr;
 }
 
 void CloseScreen(Screen& screen)
 {
+    screen.output.reset();
     if (screen.window != nullptr) {
         SDL_DestroyWindow(screen.window);
     }
@@ -178,19 +184,20 @@ struct Presented {
 };
 
 // Draws and shows what changed on the display: a frame in which nothing changed costs a
-// look at display memory, and nothing at all of the X server.
+// look at display memory, and nothing of the X server but the word on the frame before.
 void PresentFrame(Screen& screen, uint64_t frameIndex, bool redrawNeeded, Presented& presented)
 {
     const bool cursorOn = (frameIndex / kCursorBlinkFrames) % 2 == 0;
     host::PresentDisplayChanges(presented.frame, presented.source, presented.changedRows, cursorOn);
-    if (!DrawWindowPicture(screen.picture, screen.window, presented.frame, presented.changedRows,
-                           redrawNeeded)) {
+    const std::optional<PictureCanvas> canvas = screen.output->Canvas();
+    if (!canvas || !DrawWindowPicture(screen.picture, *canvas, presented.frame,
+                                      presented.changedRows, redrawNeeded)) {
         return;
     }
     if (frameObserver) {
-        frameObserver(screen.window);
+        frameObserver(screen.window, *canvas);
     }
-    ShowWindowPicture(screen.picture, screen.window);
+    screen.output->Show(screen.picture.bands);
 }
 
 // Presents the machine at the VGA's rate until the program has ended, and answers its
@@ -232,7 +239,7 @@ int RunScreen(Screen& screen)
 
 } // namespace
 
-void SetWindowFrameObserver(std::function<void(SDL_Window*)> observer)
+void SetWindowFrameObserver(std::function<void(SDL_Window*, const PictureCanvas&)> observer)
 {
     frameObserver = std::move(observer);
 }

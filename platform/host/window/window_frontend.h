@@ -5,6 +5,8 @@
 
 #include <functional>
 
-// Called on the window's thread with each frame drawn into the window's surface and not yet
-// shown; empty: none.
-void SetWindowFrameObserver(std::function<void(SDL_Window*)> observer);
+#include "platform/host/window/picture_canvas.h"
+
+// Called on the window's thread with each frame drawn, with the canvas it was drawn into
+// (what the screen shows next), before it is shown; empty: none.
+void SetWindowFrameObserver(std::function<void(SDL_Window*, const PictureCanvas&)> observer);

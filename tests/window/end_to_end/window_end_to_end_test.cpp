@@ -122,26 +122,15 @@ int ReturningProgram()
     return 5;
 }
 
-// The colour at a point of the window's surface, as 0xRRGGBB.
-uint32_t PixelAt(SDL_Window* window, int x, int y)
+// The colour at a point of the picture the window shows next, as 0xRRGGBB.
+uint32_t PixelAt(const PictureCanvas& shown, int x, int y)
 {
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    uint32_t pixel = 0;
-    const uint8_t* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
-    std::memcpy(&pixel, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
-    uint8_t r = 0;
-    uint8_t g = 0;
-    uint8_t b = 0;
-    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
-    return static_cast<uint32_t>(r << 16 | g << 8 | b);
+    return shown.pixels[static_cast<size_t>(y) * shown.pitch + static_cast<size_t>(x)] & 0xFFFFFF;
 }
 
-uint32_t CentrePixel(SDL_Window* window)
+uint32_t CentrePixel(const PictureCanvas& shown)
 {
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSizeInPixels(window, &width, &height);
-    return PixelAt(window, width / 2, height / 2);
+    return PixelAt(shown, shown.width / 2, shown.height / 2);
 }
 
 void PushKey(SDL_Scancode scancode, uint16_t modifiers)
@@ -210,12 +199,12 @@ TEST_F(WindowEndToEnd, ShowsTheDisplayTakesKeysAndEndsOnClose)
     int outputWidth = 0;
     int outputHeight = 0;
     uint32_t corner = 0;
-    SetWindowFrameObserver([&](SDL_Window* window) {
-        const uint32_t centre = CentrePixel(window);
+    SetWindowFrameObserver([&](SDL_Window* window, const PictureCanvas& shown) {
+        const uint32_t centre = CentrePixel(shown);
         if (step == Step::kWaitingForRed && centre == 0xFF0000) {
             title = SDL_GetWindowTitle(window);
             SDL_GetWindowSizeInPixels(window, &outputWidth, &outputHeight);
-            corner = PixelAt(window, 0, 0);
+            corner = PixelAt(shown, 0, 0);
             PushKey(SDL_SCANCODE_A, KMOD_LSHIFT);
             PushKey(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT); // gives no code
             PushKey(SDL_SCANCODE_DOWN, KMOD_NONE);
@@ -245,8 +234,8 @@ TEST_F(WindowEndToEnd, ShowsTheDisplayTakesKeysAndEndsOnClose)
 TEST_F(WindowEndToEnd, EndsWithStatus130OnCtrlC)
 {
     bool pressed = false;
-    SetWindowFrameObserver([&](SDL_Window* window) {
-        if (!pressed && CentrePixel(window) == 0xFF0000) {
+    SetWindowFrameObserver([&](SDL_Window*, const PictureCanvas& shown) {
+        if (!pressed && CentrePixel(shown) == 0xFF0000) {
             pressed = true;
             PushKey(SDL_SCANCODE_C, KMOD_LCTRL);
         }
@@ -265,8 +254,8 @@ TEST_F(WindowEndToEnd, EndsWithStatus130OnCtrlC)
 TEST_F(WindowEndToEnd, EndsWithStatus130OnSigterm)
 {
     bool raised = false;
-    SetWindowFrameObserver([&](SDL_Window* window) {
-        if (!raised && CentrePixel(window) == 0xFF0000) {
+    SetWindowFrameObserver([&](SDL_Window*, const PictureCanvas& shown) {
+        if (!raised && CentrePixel(shown) == 0xFF0000) {
             raised = true;
             std::raise(SIGTERM);
         }
@@ -284,9 +273,9 @@ TEST_F(WindowEndToEnd, EndsWithStatus130OnSigterm)
 TEST_F(WindowEndToEnd, BlinksTheTextCursor)
 {
     std::vector<bool> cursorSeen;
-    SetWindowFrameObserver([&](SDL_Window* window) {
+    SetWindowFrameObserver([&](SDL_Window*, const PictureCanvas& shown) {
         // Line 15 of the top left cell's 16, in a 960 x 720 window that shows 640 x 400.
-        cursorSeen.push_back(PixelAt(window, 4, 15 * 720 / 400 + 1) != 0);
+        cursorSeen.push_back(PixelAt(shown, 4, 15 * 720 / 400 + 1) != 0);
         if (cursorSeen.size() == 4) {
             PushQuit();
         }
@@ -303,16 +292,13 @@ TEST_F(WindowEndToEnd, LetterboxesAResizedWindow)
     bool resized = false;
     uint32_t leftBar = 0;
     uint32_t centre = 0;
-    SetWindowFrameObserver([&](SDL_Window* window) {
-        int width = 0;
-        int height = 0;
-        SDL_GetWindowSizeInPixels(window, &width, &height);
-        if (!resized && CentrePixel(window) == 0xFF0000) {
+    SetWindowFrameObserver([&](SDL_Window* window, const PictureCanvas& shown) {
+        if (!resized && CentrePixel(shown) == 0xFF0000) {
             SDL_SetWindowSize(window, 1100, 720);
             resized = true;
-        } else if (resized && width == 1100) {
-            leftBar = PixelAt(window, 60, height / 2);
-            centre = PixelAt(window, 75, height / 2);
+        } else if (resized && shown.width == 1100) {
+            leftBar = PixelAt(shown, 60, shown.height / 2);
+            centre = PixelAt(shown, 75, shown.height / 2);
             PushQuit();
         }
     });
@@ -325,50 +311,49 @@ TEST_F(WindowEndToEnd, LetterboxesAResizedWindow)
 }
 
 // What the X server showed at each change of the window's size while Alt+Enter was pressed
-// again and again: the window's size, the surface's, and whether the picture's corners were
-// inside the surface with the bars black around it.
+// again and again: the window's size, whether the canvas drawn for it had that size too, and
+// whether the picture's corners were inside it with the bars black around it.
 struct ShownSize {
     int width, height;
-    bool surfaceMatches, pictureWhole;
+    bool canvasMatches, pictureWhole;
     bool operator==(const ShownSize&) const = default;
 };
 
 void PrintTo(const ShownSize& shown, std::ostream* out)
 {
-    *out << shown.width << " x " << shown.height << (shown.surfaceMatches ? "" : ", surface apart")
+    *out << shown.width << " x " << shown.height << (shown.canvasMatches ? "" : ", canvas apart")
          << (shown.pictureWhole ? "" : ", picture not whole");
 }
 
 std::vector<ShownSize> ToggleFullScreenTwice(const WindowOptions& options)
 {
-    std::vector<ShownSize> shown;
-    SetWindowFrameObserver([&](SDL_Window* window) {
+    std::vector<ShownSize> sizes;
+    SetWindowFrameObserver([&](SDL_Window* window, const PictureCanvas& shown) {
         const SDL_Rect size = XWindowSize(window);
-        const bool programDrew = CentrePixel(window) == 0xFF0000;
+        const bool programDrew = CentrePixel(shown) == 0xFF0000;
         if (!programDrew ||
-            (!shown.empty() && shown.back().width == size.w && shown.back().height == size.h)) {
+            (!sizes.empty() && sizes.back().width == size.w && sizes.back().height == size.h)) {
             return;
         }
-        int surfaceWidth = 0;
-        int surfaceHeight = 0;
-        SDL_GetWindowSizeInPixels(window, &surfaceWidth, &surfaceHeight);
-        const SDL_Surface* surface = SDL_GetWindowSurface(window);
-        const bool surfaceMatches = surface->w == size.w && surface->h == size.h &&
-                                    surfaceWidth == size.w && surfaceHeight == size.h;
+        int outputWidth = 0;
+        int outputHeight = 0;
+        SDL_GetWindowSizeInPixels(window, &outputWidth, &outputHeight);
+        const bool canvasMatches = shown.width == size.w && shown.height == size.h &&
+                                   outputWidth == size.w && outputHeight == size.h;
         // The largest whole multiple of 320 x 240, centred: 1280 x 960 on 1280 x 1024.
         const int scale = std::min(size.w / 320, size.h / 240);
         const int left = (size.w - 320 * scale) / 2;
         const int top = (size.h - 240 * scale) / 2;
         const int right = left + 320 * scale - 1;
         const int bottom = top + 240 * scale - 1;
-        bool pictureWhole = surfaceMatches && PixelAt(window, left, top) == 0xFF0000 &&
-                            PixelAt(window, right, bottom) == 0xFF0000;
+        bool pictureWhole = canvasMatches && PixelAt(shown, left, top) == 0xFF0000 &&
+                            PixelAt(shown, right, bottom) == 0xFF0000;
         if (pictureWhole && top > 0) {
             pictureWhole =
-                PixelAt(window, right, top - 1) == 0 && PixelAt(window, left, bottom + 1) == 0;
+                PixelAt(shown, right, top - 1) == 0 && PixelAt(shown, left, bottom + 1) == 0;
         }
-        shown.push_back({size.w, size.h, surfaceMatches, pictureWhole});
-        if (shown.size() < 3) {
+        sizes.push_back({size.w, size.h, canvasMatches, pictureWhole});
+        if (sizes.size() < 3) {
             PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
         } else {
             PushQuit();
@@ -379,7 +364,7 @@ std::vector<ShownSize> ToggleFullScreenTwice(const WindowOptions& options)
     EXPECT_FALSE(watchdog.Fired());
     std::lock_guard<std::mutex> hold(keysLock);
     EXPECT_TRUE(keysRead.empty()) << "Alt+Enter reached the program";
-    return shown;
+    return sizes;
 }
 
 // The test's X server has no window manager: the window itself covers the 1280 x 1024
@@ -427,11 +412,10 @@ TEST_F(WindowEndToEnd, ScalesSharpOrNearestAsAsked)
         WindowOptions options;
         options.scaling = scaling;
         uint32_t straddling = 0;
-        SetWindowFrameObserver([&](SDL_Window* window) {
-            const bool drawn =
-                CentrePixel(window) == 0x00FF00 && PixelAt(window, 480, 0) == 0xFF0000;
+        SetWindowFrameObserver([&](SDL_Window*, const PictureCanvas& shown) {
+            const bool drawn = CentrePixel(shown) == 0x00FF00 && PixelAt(shown, 480, 0) == 0xFF0000;
             if (straddling == 0 && drawn) {
-                straddling = PixelAt(window, 480, 3);
+                straddling = PixelAt(shown, 480, 3);
                 PushQuit();
             }
         });
@@ -463,7 +447,7 @@ TEST_P(WindowScaleTest, StartsAtTheAskedScaleOrWhatTheScreenShows)
     options.scale = GetParam().scale;
     int outputWidth = 0;
     int outputHeight = 0;
-    SetWindowFrameObserver([&](SDL_Window* window) {
+    SetWindowFrameObserver([&](SDL_Window* window, const PictureCanvas&) {
         if (outputWidth == 0) {
             SDL_GetWindowSizeInPixels(window, &outputWidth, &outputHeight);
             PushQuit();

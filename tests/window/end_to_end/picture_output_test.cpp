@@ -1,0 +1,175 @@
+// Each way the window's picture reaches the X server shows the picture that was drawn: the
+// image shared with the server, the image in the process's own memory that a server without
+// shared memory gets, and SDL's window surface; read back from the server itself, after a
+// whole frame, a frame in which a band changed, and a resize.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/host/window/picture_output.h"
+#include "platform/host/window/window_picture.h"
+#include "platform/host/window/x11_output.h"
+#include "tests/window/end_to_end/x_window_pixels.h"
+
+namespace {
+
+struct OutputCase {
+    const char* name;
+    std::function<std::unique_ptr<PictureOutput>(SDL_Window*)> open;
+    // Whether it is an X11 output, and whether that shares memory with the server.
+    bool x11, shares;
+};
+
+void PrintTo(const OutputCase& output, std::ostream* out)
+{
+    *out << output.name;
+}
+
+std::unique_ptr<PictureOutput> OpenX11(SDL_Window* window, X11Memory memory)
+{
+    return X11Output::Open(window, memory);
+}
+
+const OutputCase kOutputs[] = {
+    {"SharedImage", [](SDL_Window* window) { return OpenX11(window, X11Memory::kShared); }, true,
+     true},
+    {"PrivateImage", [](SDL_Window* window) { return OpenX11(window, X11Memory::kPrivate); }, true,
+     false},
+    {"WindowSurface", OpenSurfaceOutput, false, false},
+};
+
+// A frame in which every pixel differs from its neighbours, so that a band put one row or
+// column off shows; shifted by step.
+host::Presentation Pattern(int step)
+{
+    host::Presentation frame;
+    frame.width = 320;
+    frame.height = 200;
+    for (int i = 0; i < frame.width * frame.height; ++i) {
+        frame.pixels.push_back(0xFF000000u | (static_cast<uint32_t>(i + step) * 2654435761u >> 8));
+    }
+    return frame;
+}
+
+class PictureOutputTest : public testing::TestWithParam<OutputCase> {
+  protected:
+    void SetUp() override
+    {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window_ = SDL_CreateWindow("test", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+                                   SDL_WINDOW_SHOWN);
+        ASSERT_NE(window_, nullptr) << SDL_GetError();
+        output_ = GetParam().open(window_);
+        ASSERT_NE(output_, nullptr);
+        if (GetParam().x11) {
+            EXPECT_EQ(static_cast<X11Output&>(*output_).SharesMemory(), GetParam().shares);
+        }
+    }
+    void TearDown() override
+    {
+        output_.reset();
+        SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+
+    // Draws the frame, in which these rows changed, and shows it; answers the canvas.
+    PictureCanvas Present(const host::Presentation& frame, const std::vector<uint8_t>& changed,
+                          bool whole)
+    {
+        const std::optional<PictureCanvas> canvas = output_->Canvas();
+        if (!canvas) {
+            ADD_FAILURE() << "no canvas";
+            return {};
+        }
+        EXPECT_TRUE(DrawWindowPicture(picture_, *canvas, frame, changed, whole));
+        output_->Show(picture_.bands);
+        return *canvas;
+    }
+
+    // Whether the server shows the canvas's pixels; read on the output's own connection, where
+    // the reading comes after the putting.
+    void ExpectShown(const PictureCanvas& canvas)
+    {
+        void* connection =
+            GetParam().x11 ? static_cast<X11Output&>(*output_).Connection() : nullptr;
+        const std::vector<uint32_t> shown =
+            XWindowPixels(connection, window_, canvas.width, canvas.height);
+        ASSERT_EQ(shown.size(), static_cast<size_t>(canvas.width) * canvas.height);
+        int wrong = 0;
+        for (int y = 0; y < canvas.height; ++y) {
+            for (int x = 0; x < canvas.width; ++x) {
+                const uint32_t drawn =
+                    canvas.pixels[static_cast<size_t>(y) * canvas.pitch + x] & 0xFFFFFF;
+                const uint32_t seen = shown[static_cast<size_t>(y * canvas.width + x)];
+                if (seen != drawn && wrong++ == 0) {
+                    ADD_FAILURE() << "at " << x << ", " << y << ": " << std::hex << seen
+                                  << " shown, " << drawn << " drawn";
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<PictureOutput> output_;
+    WindowPicture picture_;
+};
+
+TEST_P(PictureOutputTest, ShowsWhatWasDrawn)
+{
+    const std::vector<uint8_t> none(200, 0);
+    const PictureCanvas first = Present(Pattern(0), none, true);
+    EXPECT_TRUE(first.fresh);
+    EXPECT_EQ(first.width, 960);
+    EXPECT_EQ(first.height, 720);
+
+    // Rows 50 to 59 and 120 change: two bands, the canvas as it was.
+    host::Presentation frame = Pattern(0);
+    const host::Presentation moved = Pattern(7);
+    std::vector<uint8_t> changed = none;
+    for (const int row : {50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 120}) {
+        std::copy_n(moved.pixels.begin() + row * 320, 320, frame.pixels.begin() + row * 320);
+        changed[static_cast<size_t>(row)] = 1;
+    }
+    const PictureCanvas second = Present(frame, changed, false);
+    EXPECT_FALSE(second.fresh);
+    EXPECT_EQ(second.pixels, first.pixels);
+    EXPECT_EQ(picture_.bands.size(), 2u);
+    ExpectShown(second);
+}
+
+TEST_P(PictureOutputTest, ShowsWhatWasDrawnAfterAResize)
+{
+    const std::vector<uint8_t> none(200, 0);
+    Present(Pattern(0), none, true);
+    SDL_SetWindowSize(window_, 640, 500);
+    int width = 0;
+    int height = 0;
+    for (int tries = 0; tries < 100 && width != 640; ++tries) {
+        SDL_PumpEvents();
+        SDL_GetWindowSizeInPixels(window_, &width, &height);
+        SDL_Delay(5);
+    }
+    ASSERT_EQ(width, 640);
+
+    const PictureCanvas resized = Present(Pattern(3), none, false);
+    EXPECT_TRUE(resized.fresh);
+    EXPECT_EQ(resized.width, 640);
+    EXPECT_EQ(resized.height, 500);
+    ExpectShown(resized);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, PictureOutputTest, testing::ValuesIn(kOutputs),
+                         [](const testing::TestParamInfo<OutputCase>& output) {
+                             return std::string(output.param.name);
+                         });
+
+} // namespace
