@@ -326,6 +326,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BandCase{"SharpTextInto960x720", kSharp, 960, 720, 640, 400},
                     BandCase{"NearestModeNineteenInto960x720", kNearest, 960, 720, 320, 200},
                     BandCase{"SharpModeNineteenInto1280x960", kSharp, 1280, 960, 320, 200},
+                    BandCase{"NearestModeNineteenInto640x480", kNearest, 640, 480, 320, 200},
+                    // whole-number scales across of widths that are no multiple of 4
+                    BandCase{"SharpThreeTimesAcrossAnOddWidth", kSharp, 231, 40, 77, 10},
+                    BandCase{"SharpSixTimesAcrossAnOddWidth", kSharp, 462, 35, 77, 10},
                     BandCase{"SharpSmallerThanTheSource", kSharp, 100, 75, 320, 200},
                     BandCase{"NearestSmallerThanTheSource", kNearest, 100, 75, 320, 200}),
     [](const testing::TestParamInfo<BandCase>& size) { return std::string(size.param.name); });

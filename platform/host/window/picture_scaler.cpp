@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -33,15 +36,54 @@ void MapSharp(AxisMap& map, int targetCount, int sourceCount)
     }
 }
 
+// Each of count source pixels repeat times over. The target is the window's image, which the
+// X server has just read from: a store a pixel there waits on the cache far more than 16
+// bytes at a time do.
+void RepeatAcross(const uint32_t* __restrict source, size_t count, size_t repeat,
+                  uint32_t* __restrict target)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const auto store = [](uint32_t* at, __m128i pixels) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), pixels);
+    };
+    if (repeat == 2 || repeat == 3) {
+        for (; i + 4 <= count; i += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+            uint32_t* at = target + i * repeat;
+            if (repeat == 2) {
+                store(at, _mm_unpacklo_epi32(four, four));
+                store(at + 4, _mm_unpackhi_epi32(four, four));
+            } else {
+                store(at, _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 0, 0, 0)));
+                store(at + 4, _mm_shuffle_epi32(four, _MM_SHUFFLE(2, 2, 1, 1)));
+                store(at + 8, _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 3, 3, 2)));
+            }
+        }
+    } else if (repeat >= 4) {
+        for (; i < count; ++i) {
+            const __m128i one = _mm_set1_epi32(static_cast<int>(source[i]));
+            uint32_t* at = target + i * repeat;
+            size_t copy = 0;
+            for (; copy + 4 <= repeat; copy += 4) {
+                store(at + copy, one);
+            }
+            std::fill_n(at + copy, repeat - copy, source[i]);
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        std::fill_n(target + i * repeat, repeat, source[i]);
+    }
+}
+
 void ScaleAcross(const AxisMap& columns, const uint32_t* __restrict source,
                  uint32_t* __restrict target)
 {
     const size_t width = columns.source.size();
     if (columns.repeat != 0) {
         const size_t repeat = static_cast<size_t>(columns.repeat);
-        for (size_t x = 0; x < width; x += repeat) {
-            std::fill_n(target + x, repeat, source[x / repeat]);
-        }
+        RepeatAcross(source, width / repeat, repeat, target);
         return;
     }
     const int* from = columns.source.data();
