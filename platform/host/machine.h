@@ -42,6 +42,11 @@ struct MachineConfig {
     // delay that ended late count from its deadline, and return at once), which no frame can
     // tell apart, and the host wakes the program once a frame instead of once a delay.
     uint64_t wakeGridNanoseconds = 0;
+    // Real time: called on the main flow's thread each time it halts in a wait, its work for
+    // the moment done, before it sleeps; no lock is held and no interrupt routine runs
+    // meanwhile. A frontend presents the display there, when it is whole, and the process
+    // needs no wake of its own for it.
+    std::function<void()> onHalt;
 };
 
 // Real time: the first moment after the time at which a waiting program wakes (the time

@@ -160,8 +160,8 @@ uint64_t NextWakeTime(uint64_t afterNanoseconds)
 // The main flow waits until the moment `wake` of the machine's clock, or until done() holds.
 // With interrupts enabled it waits as a halted processor, running the timer's routine for
 // each tick that falls due meanwhile, a tick at the wake's own moment included. The timer
-// thread's alarm is taken down only for a wait that sleeps: a delay that is already over
-// costs no system call.
+// thread's alarm is taken down, and the frontend's halt hook runs, only for a wait that
+// sleeps: a delay that is already over costs no system call.
 template <typename Done>
 static void WaitUntil(Machine& machine, std::unique_lock<std::mutex>& guard, uint64_t wake,
                       Done done)
@@ -184,6 +184,12 @@ static void WaitUntil(Machine& machine, std::unique_lock<std::mutex>& guard, uin
         if (halts && !halted) {
             halted = machine.mainFlowHalted = true;
             SetTimerAlarm(machine);
+            if (machine.config.onHalt) {
+                guard.unlock();
+                machine.config.onHalt();
+                guard.lock();
+                continue;  // time went by: ticks may be due, the wait may be over
+            }
         }
         const uint64_t until = halts ? std::min(wake, IntervalTimerNextTick(machine.timer)) : wake;
         machine.keyWake.wait_until(guard, RealTimeAt(machine, until));

@@ -200,6 +200,49 @@ TEST_F(RealTimeTest, MachineStopsAfterAProgramEndedWithInterruptsDisabled)
     host::ResetMachine(Config());  // returns: the timer thread gives up its wait
 }
 
+// The frontend's halt hook: once for each wait that sleeps, on the main flow's thread, with
+// the program's work for the moment done; never for a wait already over, nor for one with
+// interrupts disabled, which is no halt.
+std::atomic<int> halts{0};
+std::atomic<int> haltsOnOtherThreads{0};
+
+class HaltHookTest : public RealTimeTest {
+  protected:
+    host::MachineConfig Config() override
+    {
+        host::MachineConfig config = RealTimeTest::Config();
+        config.onHalt = [] {
+            halts.fetch_add(1);
+            if (std::this_thread::get_id() != mainFlowThread)
+                haltsOnOtherThreads.fetch_add(1);
+        };
+        return config;
+    }
+    void SetUp() override
+    {
+        RealTimeTest::SetUp();
+        halts = 0;
+        haltsOnOtherThreads = 0;
+    }
+};
+
+TEST_F(HaltHookTest, RunsOnceForEachWaitThatSleeps)
+{
+    SetInterruptVector(kTimerVector, CountingRoutine);
+    ProgramTimer(11932);  // 100 Hz: the waits below also wake for ticks
+    for (int step = 0; step < 5; ++step)
+        DelayMilliseconds(25);
+    EXPECT_EQ(halts.load(), 5);
+    DelayMilliseconds(0);  // over at once
+    EXPECT_EQ(halts.load(), 5);
+    DisableInterrupts();
+    DelayMilliseconds(10);
+    EnableInterrupts();
+    EXPECT_EQ(halts.load(), 5);
+    EXPECT_EQ(haltsOnOtherThreads.load(), 0);
+    EXPECT_GE(ticks.load(), 10);
+}
+
 // A window that looks at the machine once a frame sets a wake grid: delays end on it, and
 // those that fell due before it return at once, so a run of short delays neither wakes the
 // host for each nor falls behind; a key still comes at once.
