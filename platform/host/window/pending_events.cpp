@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 
 void WatchPendingEvents(PendingEvents& pending, SDL_Window* window)
 {
@@ -22,4 +23,15 @@ bool TakePumpTurn(PendingEvents& pending, uint64_t now)
         pending.lastPump = now;
     }
     return due;
+}
+
+void WaitForPendingEvents(const PendingEvents& pending, int timeoutMilliseconds)
+{
+    Display* display = static_cast<Display*>(pending.display);
+    // Events another call read into Xlib's queue are no longer on the socket.
+    if (XEventsQueued(display, QueuedAlready) > 0) {
+        return;
+    }
+    pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+    poll(&connection, 1, timeoutMilliseconds);
 }

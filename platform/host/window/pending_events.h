@@ -18,5 +18,9 @@ constexpr uint64_t kLongestPumpInterval = 500'000'000;
 
 void WatchPendingEvents(PendingEvents& pending, SDL_Window* window);
 
+// Sleeps until the X connection has something to read, or for at most the time given;
+// at once when Xlib already holds events. Only for an X connection.
+void WaitForPendingEvents(const PendingEvents& pending, int timeoutMilliseconds);
+
 // Whether SDL should pump now (nanoseconds on the machine's clock), and if so notes that it does.
 bool TakePumpTurn(PendingEvents& pending, uint64_t now);

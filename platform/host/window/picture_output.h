@@ -18,6 +18,12 @@ class PictureOutput {
     virtual std::optional<PictureCanvas> Canvas() = 0;
     // Puts these rectangles of the canvas on the screen.
     virtual void Show(const std::vector<SDL_Rect>& bands) = 0;
+    // Whether Canvas and Show may be called from another thread than the window's, one
+    // thread at a time: an output that speaks to the server on a connection of its own.
+    virtual bool ShowsFromAnyThread() const = 0;
+    // The window's size in pixels, as the window's thread learnt it from SDL: an output
+    // drawn from another thread keeps it, as SDL's window is the window thread's alone.
+    virtual void WindowSized(int width, int height) = 0;
 };
 
 // The window's X11 output when the window is an X11 window whose pixels take the canvas's as

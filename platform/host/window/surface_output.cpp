@@ -62,6 +62,10 @@ class SurfaceOutput final : public PictureOutput {
         SDL_UpdateWindowSurfaceRects(window_, bands.data(), static_cast<int>(bands.size()));
     }
 
+    // SDL's surface calls belong to the window's thread, which knows the size from them.
+    bool ShowsFromAnyThread() const override { return false; }
+    void WindowSized(int, int) override {}
+
   private:
     SDL_Window* window_;
     // The window's surface drawn last, and the canvas converted into it, if any.

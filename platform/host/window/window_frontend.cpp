@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,11 +29,16 @@ namespace {
 
 constexpr char kTitle[] = "zORV";
 // The VGA draws 70 frames a second in both of the program's modes. The machine wakes its
-// program on that grid (or on the timer's ticks, while they come at least as often), and
-// the window looks at the display a little after each wake, when the program has caught up
-// with the frame.
+// program on that grid (or on the timer's ticks, while they come at least as often). On X11
+// the picture is presented as the program halts after each wake, its frame drawn, on the
+// program's own thread; elsewhere the window looks at the display a little after each wake.
 constexpr uint64_t kFrameNanoseconds = 1'000'000'000 / 70;
 constexpr uint64_t kLookAfterTheFrame = 2'000'000;
+// On X11 the window's thread sleeps until the display sends something, and at least this
+// often looks whether the program ended, and presents itself if the program has not halted
+// since (a program at work for a while still shows).
+constexpr int kLongestWindowSleepMilliseconds = 100;
+constexpr uint64_t kLongestWindowSleep = kLongestWindowSleepMilliseconds * 1'000'000ull;
 // The text cursor is on for 16 frames and off for 16, as the VGA blinks it.
 constexpr uint64_t kCursorBlinkFrames = 16;
 
@@ -126,7 +132,7 @@ bool IsCtrlC(const SDL_Keysym& key)
 // What the events of one wait asked for.
 struct EventOutcome {
     std::optional<int> exitStatus;
-    bool redrawNeeded = false;
+    bool windowChanged = false;
 };
 
 void HandleEvent(const SDL_Event& event, Screen& screen, EventOutcome& outcome)
@@ -154,7 +160,7 @@ void HandleEvent(const SDL_Event& event, Screen& screen, EventOutcome& outcome)
         break;
     }
     case SDL_WINDOWEVENT:
-        outcome.redrawNeeded = true;
+        outcome.windowChanged = true;
         break;
     default:
         break;
@@ -176,38 +182,69 @@ EventOutcome HandleEvents(Screen& screen)
     return outcome;
 }
 
-// The display as last presented, and what it was presented from.
-struct Presented {
+// The display as last presented, and what it was presented from. Whoever presents holds the
+// lock: on X11 the program's thread as it halts, and the window's thread after the window
+// changed or while the program has not halted for a while; elsewhere the window's thread.
+struct Presenter {
+    std::mutex lock;
     host::Presentation frame;
     host::PresentedSource source;
     std::vector<uint8_t> changedRows;
+    bool redrawNeeded = true;
+    uint64_t lastPresent = 0;
 };
+
+// The text cursor's phase at a moment of the machine's clock.
+bool CursorOn(uint64_t now)
+{
+    return (now / kFrameNanoseconds / kCursorBlinkFrames) % 2 == 0;
+}
 
 // Draws and shows what changed on the display: a frame in which nothing changed costs a
 // look at display memory, and nothing of the X server but the word on the frame before.
-void PresentFrame(Screen& screen, uint64_t frameIndex, bool redrawNeeded, Presented& presented)
+// The presenter's lock must be held.
+void PresentFrame(Screen& screen, Presenter& presenter)
 {
-    const bool cursorOn = (frameIndex / kCursorBlinkFrames) % 2 == 0;
-    host::PresentDisplayChanges(presented.frame, presented.source, presented.changedRows, cursorOn);
+    const uint64_t now = host::NowNanoseconds();
+    presenter.lastPresent = now;
+    host::PresentDisplayChanges(presenter.frame, presenter.source, presenter.changedRows,
+                                CursorOn(now));
     const std::optional<PictureCanvas> canvas = screen.output->Canvas();
-    if (!canvas || !DrawWindowPicture(screen.picture, *canvas, presented.frame,
-                                      presented.changedRows, redrawNeeded)) {
+    if (!canvas || !DrawWindowPicture(screen.picture, *canvas, presenter.frame,
+                                      presenter.changedRows, presenter.redrawNeeded)) {
         return;
     }
+    presenter.redrawNeeded = false;
     if (frameObserver) {
         frameObserver(screen.window, *canvas);
     }
     screen.output->Show(screen.picture.bands);
 }
 
-// Presents the machine at the VGA's rate until the program has ended, and answers its
-// status. Closing the window or Ctrl+C asks the program to end.
-int RunScreen(Screen& screen)
+// Takes the events that came, and acts on what they ask of the program and the picture.
+void TakeEvents(Screen& screen, Presenter& presenter, bool& exitRequested)
 {
-    Presented presented;
+    const EventOutcome outcome = HandleEvents(screen);
+    if (outcome.exitStatus && !exitRequested) {
+        host::RequestExit(*outcome.exitStatus);
+        exitRequested = true;
+    }
+    if (outcome.windowChanged) {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSizeInPixels(screen.window, &width, &height);
+        std::lock_guard hold(presenter.lock);
+        screen.output->WindowSized(width, height);
+        presenter.redrawNeeded = true;
+    }
+}
+
+// Presents the machine at the VGA's rate until the program has ended, and answers its
+// status, with the window's thread waking for each frame. Closing the window or Ctrl+C asks
+// the program to end.
+int RunScreenOnFrames(Screen& screen, Presenter& presenter)
+{
     bool exitRequested = false;
-    bool redrawNeeded = true;
-    uint64_t frameIndex = 0;
     uint64_t nextFrame = host::NowNanoseconds();
     for (;;) {
         // The process sleeps until the next frame, or until the program ends, and then takes
@@ -219,21 +256,37 @@ int RunScreen(Screen& screen)
         if (const std::optional<int> status = host::WaitForProgramEnd(wait)) {
             return *status;
         }
-        const EventOutcome outcome = HandleEvents(screen);
-        redrawNeeded = redrawNeeded || outcome.redrawNeeded;
-        if (outcome.exitStatus && !exitRequested) {
-            host::RequestExit(*outcome.exitStatus);
-            exitRequested = true;
-        }
+        TakeEvents(screen, presenter, exitRequested);
         const uint64_t now = host::NowNanoseconds();
         if (now < nextFrame) {
             continue;
         }
-        PresentFrame(screen, frameIndex++, redrawNeeded, presented);
-        redrawNeeded = false;
+        {
+            std::lock_guard hold(presenter.lock);
+            PresentFrame(screen, presenter);
+        }
         // The wake after the one looked after, or after now's when the window fell behind.
         nextFrame = host::NextWakeTime(now > kLookAfterTheFrame ? now - kLookAfterTheFrame : 0) +
                     kLookAfterTheFrame;
+    }
+}
+
+// The same with the program's thread presenting as it halts: the window's thread wakes only
+// when the display sends something (a key at once), and now and then to see the program's end.
+int RunScreenOnHalts(Screen& screen, Presenter& presenter)
+{
+    bool exitRequested = false;
+    for (;;) {
+        if (const std::optional<int> status = host::WaitForProgramEnd(std::chrono::milliseconds(0))) {
+            return *status;
+        }
+        WaitForPendingEvents(screen.pending, kLongestWindowSleepMilliseconds);
+        TakeEvents(screen, presenter, exitRequested);
+        std::lock_guard hold(presenter.lock);
+        if (presenter.redrawNeeded ||
+            host::NowNanoseconds() - presenter.lastPresent >= kLongestWindowSleep) {
+            PresentFrame(screen, presenter);
+        }
     }
 }
 
@@ -271,6 +324,14 @@ int RunWindow(const WindowOptions& options, ProgramEntry entry)
     // A run in the window may last for hours: keep no log of its port accesses.
     config.logPorts = false;
     config.wakeGridNanoseconds = kFrameNanoseconds;
+    Presenter presenter;
+    const bool presentsOnHalts = screen.output->ShowsFromAnyThread() && screen.pending.display;
+    if (presentsOnHalts) {
+        config.onHalt = [&screen, &presenter] {
+            std::lock_guard hold(presenter.lock);
+            PresentFrame(screen, presenter);
+        };
+    }
     host::ResetMachine(config);
 
     host::ExitOnSignals();
@@ -278,7 +339,8 @@ int RunWindow(const WindowOptions& options, ProgramEntry entry)
     if (audio != 0) {
         SDL_PauseAudioDevice(audio, 0);
     }
-    const int status = RunScreen(screen);
+    const int status = presentsOnHalts ? RunScreenOnHalts(screen, presenter)
+                                       : RunScreenOnFrames(screen, presenter);
     CloseWindowAudio(audio);
     // A machine at rest again: its real-time timer thread stops before the process ends.
     host::ResetMachine();

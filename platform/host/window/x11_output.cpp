@@ -12,7 +12,8 @@
 #include <vector>
 
 struct X11Output::State {
-    SDL_Window* window = nullptr;
+    // The window's size in pixels, as the window's thread last told it.
+    int width = 0, height = 0;
     // A connection of the output's own: the server's word on each put comes to it, never
     // into the events SDL reads, nor as a reason for SDL to read them.
     Display* display = nullptr;
@@ -174,7 +175,7 @@ std::unique_ptr<X11Output> X11Output::Open(SDL_Window* window, X11Memory memory)
     if (state->display == nullptr) {
         return nullptr;
     }
-    state->window = window;
+    SDL_GetWindowSizeInPixels(window, &state->width, &state->height);
     state->target = info.info.x11.window;
     state->visual = attributes.visual;
     state->depth = attributes.depth;
@@ -199,9 +200,8 @@ X11Output::~X11Output()
 std::optional<PictureCanvas> X11Output::Canvas()
 {
     State& state = *state_;
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSizeInPixels(state.window, &width, &height);
+    const int width = state.width;
+    const int height = state.height;
     if (width <= 0 || height <= 0) {
         return std::nullopt;
     }
@@ -243,6 +243,12 @@ void X11Output::Show(const std::vector<SDL_Rect>& bands)
     }
     XFlush(state.display);
     state.putPending = state.shared && !bands.empty();
+}
+
+void X11Output::WindowSized(int width, int height)
+{
+    state_->width = width;
+    state_->height = height;
 }
 
 bool X11Output::SharesMemory() const

@@ -26,6 +26,8 @@ class X11Output final : public PictureOutput {
 
     std::optional<PictureCanvas> Canvas() override;
     void Show(const std::vector<SDL_Rect>& bands) override;
+    bool ShowsFromAnyThread() const override { return true; }
+    void WindowSized(int width, int height) override;
 
     // Whether the image is shared with the server.
     bool SharesMemory() const;

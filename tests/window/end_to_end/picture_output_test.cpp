@@ -159,6 +159,7 @@ TEST_P(PictureOutputTest, ShowsWhatWasDrawnAfterAResize)
         SDL_Delay(5);
     }
     ASSERT_EQ(width, 640);
+    output_->WindowSized(width, height);
 
     const PictureCanvas resized = Present(Pattern(3), none, false);
     EXPECT_TRUE(resized.fresh);

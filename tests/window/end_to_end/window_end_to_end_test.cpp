@@ -274,8 +274,13 @@ TEST_F(WindowEndToEnd, BlinksTheTextCursor)
 {
     std::vector<bool> cursorSeen;
     SetWindowFrameObserver([&](SDL_Window*, const PictureCanvas& shown) {
-        // Line 15 of the top left cell's 16, in a 960 x 720 window that shows 640 x 400.
-        cursorSeen.push_back(PixelAt(shown, 4, 15 * 720 / 400 + 1) != 0);
+        // Line 15 of the top left cell's 16, in a 960 x 720 window that shows 640 x 400. A
+        // frame drawn again whole (the window exposed) shows the same.
+        const bool on = PixelAt(shown, 4, 15 * 720 / 400 + 1) != 0;
+        if (!cursorSeen.empty() && cursorSeen.back() == on) {
+            return;
+        }
+        cursorSeen.push_back(on);
         if (cursorSeen.size() == 4) {
             PushQuit();
         }
@@ -294,7 +299,7 @@ TEST_F(WindowEndToEnd, LetterboxesAResizedWindow)
     uint32_t centre = 0;
     SetWindowFrameObserver([&](SDL_Window* window, const PictureCanvas& shown) {
         if (!resized && CentrePixel(shown) == 0xFF0000) {
-            SDL_SetWindowSize(window, 1100, 720);
+            ResizeXWindow(window, 1100, 720);
             resized = true;
         } else if (resized && shown.width == 1100) {
             leftBar = PixelAt(shown, 60, shown.height / 2);

@@ -14,3 +14,14 @@ SDL_Rect XWindowSize(SDL_Window* window)
     }
     return {0, 0, attributes.width, attributes.height};
 }
+
+void ResizeXWindow(SDL_Window* window, int width, int height)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XResizeWindow(info.info.x11.display, info.info.x11.window, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+        XFlush(info.info.x11.display);
+    }
+}

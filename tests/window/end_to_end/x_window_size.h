@@ -7,3 +7,7 @@
 
 // {0, 0, width, height}; all 0 when the window is not an X11 window.
 SDL_Rect XWindowSize(SDL_Window* window);
+
+// Asks the X server to give the window this size, as a user dragging its edge does; safe
+// from any thread, as the frame observer may run on the program's.
+void ResizeXWindow(SDL_Window* window, int width, int height);
