@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the Release build, then the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the DOS program in DOSBox, the web page in
-# headless Chromium, the real-time run under ThreadSanitizer, then a short run of each fuzz
-# target. It prints a line for each build and each group of tests, the output of every
+# AddressSanitizer and UndefinedBehaviorSanitizer with a short run of each fuzz target, the DOS
+# program in DOSBox, the web page in headless Chromium, then the real-time run under
+# ThreadSanitizer. It prints a line for each build and each group of tests, the output of every
 # failing test, and CTest's closing lines for each run; the whole output of the builds and
 # runs stays in each build folder (build.log, ctest.log).
 set -euo pipefail
@@ -42,12 +42,19 @@ run_tests() {
     [ "$ctest_status" -eq 0 ] || exit "$ctest_status"
 }
 
-for variant in release asan; do
-    options=(-DCMAKE_BUILD_TYPE=Release)
-    [ "$variant" = asan ] && options+=(-DZORV_SANITIZE=ON -DZORV_BENCH=OFF)
-    build "$variant" "build-test-$variant" "${options[@]}"
-    run_tests "$variant" "build-test-$variant" -j"$jobs"
-done
+# The host builds link with lld, which takes a fraction of ld's time over the sanitizers' big
+# test binaries.
+lld=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
+
+build release build-test-release -DCMAKE_BUILD_TYPE=Release "${lld[@]}"
+run_tests release build-test-release -j"$jobs"
+
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, built with clang: the
+# same build, its libraries instrumented for libFuzzer too, runs each fuzz target for a fixed
+# number of inputs (the label "fuzz").
+build asan build-test-asan -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DZORV_SANITIZE=ON -DZORV_FUZZ=ON -DZORV_BENCH=OFF "${lld[@]}"
+run_tests asan build-test-asan -j"$jobs"
 
 # ZORV.EXE, the DOS program, in DOSBox under Xvfb against the Release build's headless runs.
 build dos build-test-dos -DCMAKE_TOOLCHAIN_FILE=platform/dos/toolchain.cmake
@@ -77,10 +84,6 @@ grep '^# ' build-test-web/browser.log
 
 # The real-time runs (program thread, timer thread, audio and presentation; then the window
 # with SDL's threads) under ThreadSanitizer, which stops them at the first data race.
-build tsan build-test-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_TSAN=ON \
+build tsan build-test-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_TSAN=ON "${lld[@]}" \
     -- test_tsan test_faults_window
-run_tests tsan build-test-tsan -R '^(RealTimeRunTest[.]|faults[.]window_ends$)'
-
-build fuzz build-test-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DZORV_FUZZ=ON -- fuzzers
-run_tests fuzz build-test-fuzz -L fuzz -j"$jobs"
+run_tests tsan build-test-tsan -R '^(RealTimeRunTest[.]|faults[.]window_ends$)' -j"$jobs"

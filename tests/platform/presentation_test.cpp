@@ -46,9 +46,10 @@ TEST_F(PresentationTest, TextCellsDrawTheFontInTheAttributeColours)
     ASSERT_EQ(picture.width, 640);
     ASSERT_EQ(picture.height, 400);
     constexpr uint32_t kGrey = 0xFFAAAAAA, kBlack = 0xFF000000;
+    constexpr uint8_t kLetter = 'A';
     for (int line = 0; line < 16; ++line) {
         for (int x = 0; x < 8; ++x) {
-            const bool set = host::kConsoleFont['A'][line] & (0x80 >> x);
+            const bool set = host::kConsoleFont[kLetter][line] & (0x80 >> x);
             ASSERT_EQ(picture.pixels[line * 640 + x], set ? kGrey : kBlack) << line << "," << x;
         }
     }
