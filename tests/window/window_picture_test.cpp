@@ -237,3 +237,43 @@ TEST_F(WindowPictureTest, SharpScalingRedrawsTheRowsBlendingAChangedRow)
 }
 
 } // namespace
+
+// Two canvases that take turns, as the images shared with the X server do: each gets, at
+// its turn, the rows that changed while the other was drawn as well as this frame's.
+TEST_F(WindowPictureTest, CanvasesTakingTurnsGetTheRowsTheyMissed)
+{
+    const uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
+    host::Presentation frame = Filled(320, 200, kRed);
+    std::vector<uint32_t> otherPixels(pixels_.size(), kUntouched);
+    PictureCanvas first = canvas_;
+    PictureCanvas other = canvas_;
+    other.pixels = otherPixels.data();
+    const auto draw = [&](PictureCanvas& canvas, std::vector<uint8_t> changedRows) {
+        DrawWindowPicture(picture_, canvas, frame, changedRows, false);
+        canvas.fresh = false;
+    };
+    std::vector<uint8_t> none(200, 0);
+    draw(first, none);
+    draw(other, none);
+    PaintRow(frame, 40, kBlue);
+    std::vector<uint8_t> row40 = none;
+    row40[40] = 1;
+    draw(first, row40);
+    EXPECT_EQ(picture_.bands.size(), 1u);
+    PaintRow(frame, 160, kBlue);
+    std::vector<uint8_t> row160 = none;
+    row160[160] = 1;
+    draw(other, row160);  // row 160 now, and row 40 missed
+    EXPECT_EQ(picture_.bands.size(), 2u);
+    draw(first, none);  // row 160 missed
+    EXPECT_EQ(picture_.bands.size(), 1u);
+    // Both canvases now hold the frame as drawn whole.
+    std::vector<uint32_t> wholePixels(pixels_.size(), kUntouched);
+    PictureCanvas whole = canvas_;
+    whole.pixels = wholePixels.data();
+    WindowPicture reference;
+    reference.scaling = picture_.scaling;
+    DrawWindowPicture(reference, whole, frame, none, true);
+    EXPECT_EQ(pixels_, wholePixels);
+    EXPECT_EQ(otherPixels, wholePixels);
+}

@@ -1,6 +1,8 @@
 #include "platform/host/window/window_picture.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "platform/host/window/letterbox.h"
 
@@ -53,16 +55,56 @@ void DrawBand(WindowPicture& picture, const PictureCanvas& canvas, const host::P
     picture.bands.push_back({place.x, place.y + first, place.w, last - first});
 }
 
+// The frame rows to draw into this canvas: those changed now and those it missed while the
+// other canvas was drawn; none, to draw it whole, when it is fresh or not one of the last two
+// drawn.
+// Notes what the other one misses now.
+std::optional<std::vector<uint8_t>> RowsToDraw(WindowPicture& picture, const PictureCanvas& canvas,
+                                               const std::vector<uint8_t>& changedRows)
+{
+    WindowPicture::CanvasRows* records = picture.canvases;
+    // Fresh pixels may stand where a canvas now gone stood.
+    for (int slot = 0; slot < 2 && canvas.fresh; ++slot) {
+        if (records[slot].pixels == canvas.pixels) {
+            records[slot] = {};
+        }
+    }
+    if (records[1].pixels == canvas.pixels) {
+        std::swap(records[0], records[1]);
+    }
+    std::optional<std::vector<uint8_t>> rows;
+    if (records[0].pixels == canvas.pixels) {
+        rows = std::move(records[0].missed);
+        rows->resize(changedRows.size());
+    } else {
+        records[1] = std::move(records[0]);
+        records[0].pixels = canvas.pixels;
+    }
+    records[0].missed.assign(changedRows.size(), 0);
+    records[1].missed.resize(changedRows.size());
+    for (size_t row = 0; row < changedRows.size(); ++row) {
+        records[1].missed[row] |= changedRows[row];
+        if (rows) {
+            (*rows)[row] |= changedRows[row];
+        }
+    }
+    return rows;
+}
+
 } // namespace
 
 bool DrawWindowPicture(WindowPicture& picture, const PictureCanvas& canvas,
                        const host::Presentation& frame, const std::vector<uint8_t>& changedRows,
                        bool whole)
 {
-    if (canvas.fresh || !SameLayout(picture, canvas, frame)) {
+    if (!SameLayout(picture, canvas, frame)) {
         Layout(picture, canvas, frame);
+        // Whatever other canvas there was holds another layout.
+        picture.canvases[0] = picture.canvases[1] = {};
         whole = true;
     }
+    const std::optional<std::vector<uint8_t>> rows = RowsToDraw(picture, canvas, changedRows);
+    whole = whole || !rows;
     picture.bands.clear();
     BeginScaledFrame(picture.scaler);
     if (whole) {
@@ -73,11 +115,11 @@ bool DrawWindowPicture(WindowPicture& picture, const PictureCanvas& canvas,
     }
     // Each run of picture rows whose frame rows changed is drawn as one band. A target row
     // that blends two source rows changes with either.
-    const auto showsChangedRow = [&picture, &changedRows](int y) {
-        const AxisMap& rows = picture.scaler.rows;
-        const size_t row = static_cast<size_t>(rows.source[static_cast<size_t>(y)]);
-        return changedRows[row] != 0 ||
-               (rows.blend[static_cast<size_t>(y)] != 0 && changedRows[row + 1] != 0);
+    const std::vector<uint8_t>& drawn = *rows;
+    const auto showsChangedRow = [&picture, &drawn](int y) {
+        const AxisMap& map = picture.scaler.rows;
+        const size_t row = static_cast<size_t>(map.source[static_cast<size_t>(y)]);
+        return drawn[row] != 0 || (map.blend[static_cast<size_t>(y)] != 0 && drawn[row + 1] != 0);
     };
     int bandStart = -1;
     for (int y = 0; y <= picture.place.h; ++y) {

@@ -23,11 +23,19 @@ struct WindowPicture {
     PictureScaler scaler;
     // The bands of the canvas drawn for the frame.
     std::vector<SDL_Rect> bands;
+    // The canvases drawn into, as an output may hand out two in turn, each with the frame
+    // rows changed since it was last drawn; the one drawn last first.
+    struct CanvasRows {
+        const uint32_t* pixels = nullptr;
+        std::vector<uint8_t> missed;
+    };
+    CanvasRows canvases[2];
 };
 
 // Draws the frame (0xAARRGGBB pixels) into the canvas: the rows that changedRows flags (one
-// flag a row of the frame), or everything, bars included, when whole is true, the canvas is
-// fresh, or its size or the frame's has changed. Answers whether anything was drawn.
+// flag a row of the frame) and those that changed since this canvas was last drawn, or
+// everything, bars included, when whole is true, the canvas is fresh or not one of the last
+// two drawn, or its size or the frame's has changed. Answers whether anything was drawn.
 bool DrawWindowPicture(WindowPicture& picture, const PictureCanvas& canvas,
                        const host::Presentation& frame, const std::vector<uint8_t>& changedRows,
                        bool whole);

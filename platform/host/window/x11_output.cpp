@@ -23,11 +23,19 @@ struct X11Output::State {
     GC gc = nullptr;
     bool shared = false;
     int completionType = 0;
-    XImage* image = nullptr;
-    XShmSegmentInfo segment = {};
-    std::vector<uint32_t> privatePixels;
-    // Whether the server may still be reading the shared image.
-    bool putPending = false;
+    // Shared images take turns, so that the server's word on one put can wait a frame in the
+    // socket and come in one read with the next one's: half the reads. A private image is
+    // copied into the request as it is put, and one does.
+    struct Image {
+        XImage* image = nullptr;
+        XShmSegmentInfo segment = {};
+        std::vector<uint32_t> privatePixels;
+        uint64_t lastPut = 0;  // the number of the last put from it whose word was asked
+    };
+    Image images[2];
+    int current = 0;  // the image handed out last
+    // Puts that asked for the server's word, and the words taken.
+    uint64_t putsAsked = 0, putsRead = 0;
 };
 
 namespace {
@@ -82,9 +90,10 @@ bool AttachSegment(Display* display, XShmSegmentInfo& segment)
     return sent && !attachRefused;
 }
 
-XImage* CreateSharedImage(X11Output::State& state, int width, int height)
+XImage* CreateSharedImage(X11Output::State& state, X11Output::State::Image& turn, int width,
+                          int height)
 {
-    XShmSegmentInfo& segment = state.segment;
+    XShmSegmentInfo& segment = turn.segment;
     segment = {};
     XImage* image = XShmCreateImage(state.display, state.visual, static_cast<unsigned>(state.depth),
                                     ZPixmap, nullptr, &segment, static_cast<unsigned>(width),
@@ -115,44 +124,57 @@ XImage* CreateSharedImage(X11Output::State& state, int width, int height)
     return image;
 }
 
-XImage* CreatePrivateImage(X11Output::State& state, int width, int height)
+XImage* CreatePrivateImage(X11Output::State& state, X11Output::State::Image& turn, int width,
+                           int height)
 {
-    state.privatePixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    turn.privatePixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     return XCreateImage(state.display, state.visual, static_cast<unsigned>(state.depth), ZPixmap, 0,
-                        reinterpret_cast<char*>(state.privatePixels.data()),
+                        reinterpret_cast<char*>(turn.privatePixels.data()),
                         static_cast<unsigned>(width), static_cast<unsigned>(height), 32,
                         width * static_cast<int>(sizeof(uint32_t)));
 }
 
-// Takes the server's word that it has read the shared image, waiting for it only when it has
-// not come yet: a round trip, after which it has.
-void TakeCompletion(X11Output::State& state)
+// Takes the server's words on the puts up to this one: those Xlib holds already without a
+// system call, then what came to the socket, and only when the server is behind, a round
+// trip, after which it has read every put.
+void TakeWordsUpTo(X11Output::State& state, uint64_t put)
 {
-    if (!state.putPending) {
+    const auto takeQueued = [&state] {
+        for (int queued = XEventsQueued(state.display, QueuedAlready); queued > 0; --queued) {
+            XEvent event;
+            XNextEvent(state.display, &event);
+            state.putsRead += event.type == state.completionType;
+        }
+    };
+    takeQueued();
+    if (state.putsRead >= put) {
         return;
     }
-    XEvent event;
-    if (!XCheckTypedEvent(state.display, state.completionType, &event)) {
+    XEventsQueued(state.display, QueuedAfterReading);
+    takeQueued();
+    if (state.putsRead < put) {
         XSync(state.display, False);
-        XCheckTypedEvent(state.display, state.completionType, &event);
+        takeQueued();
+        state.putsRead = state.putsAsked;
     }
-    state.putPending = false;
 }
 
-void DestroyImage(X11Output::State& state)
+void DestroyImages(X11Output::State& state)
 {
-    if (state.image == nullptr) {
-        return;
+    for (X11Output::State::Image& turn : state.images) {
+        if (turn.image == nullptr) {
+            continue;
+        }
+        TakeWordsUpTo(state, turn.lastPut);
+        if (state.shared) {
+            XShmDetach(state.display, &turn.segment);
+            shmdt(turn.segment.shmaddr);
+        }
+        // The pixels are the segment's or the vector's, not Xlib's to free.
+        turn.image->data = nullptr;
+        XDestroyImage(turn.image);
+        turn = {};
     }
-    TakeCompletion(state);
-    if (state.shared) {
-        XShmDetach(state.display, &state.segment);
-        shmdt(state.segment.shmaddr);
-    }
-    // The pixels are the segment's or the vector's, not Xlib's to free.
-    state.image->data = nullptr;
-    XDestroyImage(state.image);
-    state.image = nullptr;
 }
 
 } // namespace
@@ -192,7 +214,7 @@ X11Output::X11Output(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 X11Output::~X11Output()
 {
-    DestroyImage(*state_);
+    DestroyImages(*state_);
     XFreeGC(state_->display, state_->gc);
     XCloseDisplay(state_->display);
 }
@@ -205,44 +227,56 @@ std::optional<PictureCanvas> X11Output::Canvas()
     if (width <= 0 || height <= 0) {
         return std::nullopt;
     }
-    if (state.image != nullptr && (state.image->width != width || state.image->height != height)) {
-        DestroyImage(state);
+    const XImage* last = state.images[state.current].image;
+    if (last != nullptr && (last->width != width || last->height != height)) {
+        DestroyImages(state);
     }
-    const bool fresh = state.image == nullptr;
+    state.current = state.shared ? 1 - state.current : 0;
+    const bool fresh = state.images[state.current].image == nullptr;
     if (fresh && state.shared) {
-        state.image = CreateSharedImage(state, width, height);
+        State::Image& turn = state.images[state.current];
+        turn.image = CreateSharedImage(state, turn, width, height);
         // A server that refuses the segment once refuses it again: the private image from now.
-        state.shared = state.image != nullptr;
+        if (turn.image == nullptr) {
+            DestroyImages(state);
+            state.shared = false;
+            state.current = 0;
+        }
     }
-    if (state.image == nullptr) {
-        state.image = CreatePrivateImage(state, width, height);
-        if (state.image == nullptr) {
+    State::Image& image = state.images[state.current];
+    if (image.image == nullptr) {
+        image.image = CreatePrivateImage(state, image, width, height);
+        if (image.image == nullptr) {
             return std::nullopt;
         }
     }
-    TakeCompletion(state);
-    return PictureCanvas{reinterpret_cast<uint32_t*>(state.image->data), width, height,
-                         static_cast<size_t>(state.image->bytes_per_line) / sizeof(uint32_t),
+    TakeWordsUpTo(state, image.lastPut);
+    return PictureCanvas{reinterpret_cast<uint32_t*>(image.image->data), width, height,
+                         static_cast<size_t>(image.image->bytes_per_line) / sizeof(uint32_t),
                          fresh};
 }
 
 void X11Output::Show(const std::vector<SDL_Rect>& bands)
 {
     State& state = *state_;
+    State::Image& image = state.images[state.current];
     for (size_t i = 0; i < bands.size(); ++i) {
         const SDL_Rect& band = bands[i];
         if (state.shared) {
             // The server's word comes for the last band only: it puts them in order.
-            XShmPutImage(state.display, state.target, state.gc, state.image, band.x, band.y, band.x,
-                         band.y, static_cast<unsigned>(band.w), static_cast<unsigned>(band.h),
-                         i + 1 == bands.size());
+            const bool last = i + 1 == bands.size();
+            XShmPutImage(state.display, state.target, state.gc, image.image, band.x, band.y,
+                         band.x, band.y, static_cast<unsigned>(band.w),
+                         static_cast<unsigned>(band.h), last);
+            if (last) {
+                image.lastPut = ++state.putsAsked;
+            }
         } else {
-            XPutImage(state.display, state.target, state.gc, state.image, band.x, band.y, band.x,
+            XPutImage(state.display, state.target, state.gc, image.image, band.x, band.y, band.x,
                       band.y, static_cast<unsigned>(band.w), static_cast<unsigned>(band.h));
         }
     }
     XFlush(state.display);
-    state.putPending = state.shared && !bands.empty();
 }
 
 void X11Output::WindowSized(int width, int height)

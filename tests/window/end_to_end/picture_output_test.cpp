@@ -123,27 +123,70 @@ class PictureOutputTest : public testing::TestWithParam<OutputCase> {
     WindowPicture picture_;
 };
 
+// Pattern(0) with these rows taken from Pattern(step).
+host::Presentation WithRows(host::Presentation frame, const std::vector<int>& rows, int step)
+{
+    const host::Presentation moved = Pattern(step);
+    for (const int row : rows) {
+        std::copy_n(moved.pixels.begin() + row * 320, 320, frame.pixels.begin() + row * 320);
+    }
+    return frame;
+}
+
+std::vector<uint8_t> Flags(const std::vector<int>& rows)
+{
+    std::vector<uint8_t> flags(200, 0);
+    for (const int row : rows) {
+        flags[static_cast<size_t>(row)] = 1;
+    }
+    return flags;
+}
+
+// Whether the canvas holds the frame as a fresh canvas would have it drawn whole.
+void ExpectPictureOf(const PictureCanvas& canvas, const host::Presentation& frame)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(canvas.width) * canvas.height);
+    const PictureCanvas reference{pixels.data(), canvas.width, canvas.height,
+                                  static_cast<size_t>(canvas.width), true};
+    WindowPicture picture;
+    DrawWindowPicture(picture, reference, frame, Flags({}), true);
+    int wrong = 0;
+    for (int y = 0; y < canvas.height; ++y) {
+        for (int x = 0; x < canvas.width; ++x) {
+            wrong += canvas.pixels[static_cast<size_t>(y) * canvas.pitch + x] !=
+                     pixels[static_cast<size_t>(y) * canvas.width + x];
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "pixels unlike the frame's";
+}
+
 TEST_P(PictureOutputTest, ShowsWhatWasDrawn)
 {
-    const std::vector<uint8_t> none(200, 0);
-    const PictureCanvas first = Present(Pattern(0), none, true);
+    const PictureCanvas first = Present(Pattern(0), Flags({}), true);
     EXPECT_TRUE(first.fresh);
     EXPECT_EQ(first.width, 960);
     EXPECT_EQ(first.height, 720);
 
-    // Rows 50 to 59 and 120 change: two bands, the canvas as it was.
-    host::Presentation frame = Pattern(0);
-    const host::Presentation moved = Pattern(7);
-    std::vector<uint8_t> changed = none;
-    for (const int row : {50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 120}) {
-        std::copy_n(moved.pixels.begin() + row * 320, 320, frame.pixels.begin() + row * 320);
-        changed[static_cast<size_t>(row)] = 1;
-    }
-    const PictureCanvas second = Present(frame, changed, false);
-    EXPECT_FALSE(second.fresh);
-    EXPECT_EQ(second.pixels, first.pixels);
-    EXPECT_EQ(picture_.bands.size(), 2u);
-    ExpectShown(second);
+    // Rows 50 to 59 and 120 change: two bands. Shared images take turns, so the second frame
+    // goes whole into a fresh one.
+    const std::vector<int> band = {50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 120};
+    const host::Presentation second = WithRows(Pattern(0), band, 7);
+    const PictureCanvas secondCanvas = Present(second, Flags(band), false);
+    EXPECT_EQ(secondCanvas.fresh, GetParam().shares);
+    EXPECT_EQ(secondCanvas.pixels == first.pixels, !GetParam().shares);
+    EXPECT_EQ(picture_.bands.size(), GetParam().shares ? 1u : 2u);
+    ExpectPictureOf(secondCanvas, second);
+    ExpectShown(secondCanvas);
+
+    // Only row 150 changes. The first frame's image, back in turn, also takes the rows it
+    // missed while the other was drawn; an output of one canvas takes row 150 alone.
+    const host::Presentation third = WithRows(second, {150}, 9);
+    const PictureCanvas thirdCanvas = Present(third, Flags({150}), false);
+    EXPECT_FALSE(thirdCanvas.fresh);
+    EXPECT_EQ(thirdCanvas.pixels, first.pixels);
+    EXPECT_EQ(picture_.bands.size(), GetParam().shares ? 3u : 1u);
+    ExpectPictureOf(thirdCanvas, third);
+    ExpectShown(thirdCanvas);
 }
 
 TEST_P(PictureOutputTest, ShowsWhatWasDrawnAfterAResize)

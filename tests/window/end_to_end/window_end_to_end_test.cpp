@@ -316,17 +316,18 @@ TEST_F(WindowEndToEnd, LetterboxesAResizedWindow)
 }
 
 // What the X server showed at each change of the window's size while Alt+Enter was pressed
-// again and again: the window's size, whether the canvas drawn for it had that size too, and
-// whether the picture's corners were inside it with the bars black around it.
+// again and again, in the first frame drawn at that size: the window's size, whether SDL had
+// that size too, and whether the picture's corners were inside it with the bars black around
+// it.
 struct ShownSize {
     int width, height;
-    bool canvasMatches, pictureWhole;
+    bool sdlAgrees, pictureWhole;
     bool operator==(const ShownSize&) const = default;
 };
 
 void PrintTo(const ShownSize& shown, std::ostream* out)
 {
-    *out << shown.width << " x " << shown.height << (shown.canvasMatches ? "" : ", canvas apart")
+    *out << shown.width << " x " << shown.height << (shown.sdlAgrees ? "" : ", SDL's size apart")
          << (shown.pictureWhole ? "" : ", picture not whole");
 }
 
@@ -336,28 +337,29 @@ std::vector<ShownSize> ToggleFullScreenTwice(const WindowOptions& options)
     SetWindowFrameObserver([&](SDL_Window* window, const PictureCanvas& shown) {
         const SDL_Rect size = XWindowSize(window);
         const bool programDrew = CentrePixel(shown) == 0xFF0000;
-        if (!programDrew ||
+        // A frame the program's thread drew before the window's thread learnt of the new size
+        // is followed at once by one of the right size.
+        if (!programDrew || shown.width != size.w || shown.height != size.h ||
             (!sizes.empty() && sizes.back().width == size.w && sizes.back().height == size.h)) {
             return;
         }
         int outputWidth = 0;
         int outputHeight = 0;
         SDL_GetWindowSizeInPixels(window, &outputWidth, &outputHeight);
-        const bool canvasMatches = shown.width == size.w && shown.height == size.h &&
-                                   outputWidth == size.w && outputHeight == size.h;
+        const bool sdlAgrees = outputWidth == size.w && outputHeight == size.h;
         // The largest whole multiple of 320 x 240, centred: 1280 x 960 on 1280 x 1024.
         const int scale = std::min(size.w / 320, size.h / 240);
         const int left = (size.w - 320 * scale) / 2;
         const int top = (size.h - 240 * scale) / 2;
         const int right = left + 320 * scale - 1;
         const int bottom = top + 240 * scale - 1;
-        bool pictureWhole = canvasMatches && PixelAt(shown, left, top) == 0xFF0000 &&
+        bool pictureWhole = sdlAgrees && PixelAt(shown, left, top) == 0xFF0000 &&
                             PixelAt(shown, right, bottom) == 0xFF0000;
         if (pictureWhole && top > 0) {
             pictureWhole =
                 PixelAt(shown, right, top - 1) == 0 && PixelAt(shown, left, bottom + 1) == 0;
         }
-        sizes.push_back({size.w, size.h, canvasMatches, pictureWhole});
+        sizes.push_back({size.w, size.h, sdlAgrees, pictureWhole});
         if (sizes.size() < 3) {
             PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
         } else {
