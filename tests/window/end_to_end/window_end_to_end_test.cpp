@@ -116,6 +116,22 @@ int SoundCardProgram()
     return answered ? 1 : 0;
 }
 
+// Green until a key comes, then red and busy without a wait: it reads the VGA's status port
+// until the window ends it.
+int BusyProgram()
+{
+    AddExitCleanup(NoteCleanup);
+    BiosSetVideoMode(kVideoMode19);
+    SetColour(kRed, 63, 0, 0);
+    SetColour(kGreen, 0, 63, 0);
+    FillScreen(kGreen);
+    ConsoleReadCode();
+    FillScreen(kRed);
+    for (;;) {
+        PortIn(0x3DA);
+    }
+}
+
 int ReturningProgram()
 {
     BiosSetVideoMode(kVideoMode19);
@@ -402,6 +418,28 @@ TEST_F(WindowEndToEnd, WithoutAnAudioDeviceTheCardDoesNotAnswer)
     EXPECT_EQ(RunWindow(WindowOptions{}, SoundCardProgram), 0);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_FALSE(watchdog.Fired());
+}
+
+// A program at work that never waits never halts to present its frames: the window's thread
+// shows them itself.
+TEST_F(WindowEndToEnd, ShowsTheDisplayOfAProgramThatNeverWaits)
+{
+    bool keyPushed = false;
+    bool sawRed = false;
+    SetWindowFrameObserver([&](SDL_Window*, const PictureCanvas& shown) {
+        if (!keyPushed && CentrePixel(shown) == 0x00FF00) {
+            keyPushed = true;
+            PushKey(SDL_SCANCODE_X, KMOD_NONE);
+        } else if (keyPushed && !sawRed && CentrePixel(shown) == 0xFF0000) {
+            sawRed = true;
+            PushQuit();
+        }
+    });
+    Watchdog watchdog;
+    EXPECT_EQ(RunWindow(WindowOptions{}, BusyProgram), 0);
+    EXPECT_FALSE(watchdog.Fired());
+    EXPECT_TRUE(sawRed);
+    EXPECT_EQ(cleanupsRun, 1);
 }
 
 TEST_F(WindowEndToEnd, ClosesWhenTheProgramReturns)
