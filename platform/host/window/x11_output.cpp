@@ -7,6 +7,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -70,10 +71,19 @@ bool IsLocalDisplay(const char* name)
     return name[0] == ':' || std::strncmp(name, "unix:", 5) == 0;
 }
 
-bool attachRefused = false;
+// The error handler is the process's, and the image may be made on the program's thread
+// while SDL's connection is read on the window's: only errors on the output's connection are
+// the attach's, the others go on to the handler before.
+std::atomic<Display*> attaching{nullptr};
+std::atomic<XErrorHandler> handlerBefore{nullptr};
+std::atomic<bool> attachRefused{false};
 
-int NoteAttachRefused(Display*, XErrorEvent*)
+int NoteAttachRefused(Display* display, XErrorEvent* error)
 {
+    if (display != attaching.load()) {
+        const XErrorHandler before = handlerBefore.load();
+        return before != nullptr ? before(display, error) : 0;
+    }
     attachRefused = true;
     return 0;
 }
@@ -83,10 +93,12 @@ int NoteAttachRefused(Display*, XErrorEvent*)
 bool AttachSegment(Display* display, XShmSegmentInfo& segment)
 {
     attachRefused = false;
-    const XErrorHandler previous = XSetErrorHandler(NoteAttachRefused);
+    attaching = display;
+    handlerBefore = XSetErrorHandler(NoteAttachRefused);
     const bool sent = XShmAttach(display, &segment) != 0;
     XSync(display, False);
-    XSetErrorHandler(previous);
+    XSetErrorHandler(handlerBefore.load());
+    attaching = nullptr;
     return sent && !attachRefused;
 }
 

@@ -1,11 +1,13 @@
 // Each way the window's picture reaches the X server shows the picture that was drawn: the
 // image shared with the server, the image in the process's own memory that a server without
 // shared memory gets, and SDL's window surface; read back from the server itself, after a
-// whole frame, a frame in which a band changed, and a resize.
+// whole frame, a frame in which a band changed, and a resize. tests/window/CMakeLists.txt
+// runs them again on a server that refuses the shared memory.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -69,9 +71,6 @@ class PictureOutputTest : public testing::TestWithParam<OutputCase> {
         ASSERT_NE(window_, nullptr) << SDL_GetError();
         output_ = GetParam().open(window_);
         ASSERT_NE(output_, nullptr);
-        if (GetParam().x11) {
-            EXPECT_EQ(static_cast<X11Output&>(*output_).SharesMemory(), GetParam().shares);
-        }
     }
     void TearDown() override
     {
@@ -94,10 +93,16 @@ class PictureOutputTest : public testing::TestWithParam<OutputCase> {
         return *canvas;
     }
 
-    // Whether the server shows the canvas's pixels; read on the output's own connection, where
-    // the reading comes after the putting.
+    // Whether the server shows the canvas's pixels, from the memory the case names; read on
+    // the output's own connection, where the reading comes after the putting.
     void ExpectShown(const PictureCanvas& canvas)
     {
+        if (GetParam().x11) {
+            // On a server that refuses the segment the shared image gives way to the private.
+            const bool refused = std::getenv("ZORV_TEST_SHARED_MEMORY_REFUSED") != nullptr;
+            EXPECT_EQ(static_cast<X11Output&>(*output_).SharesMemory(),
+                      GetParam().shares && !refused);
+        }
         void* connection =
             GetParam().x11 ? static_cast<X11Output&>(*output_).Connection() : nullptr;
         const std::vector<uint32_t> shown =
