@@ -71,6 +71,8 @@ class PictureOutputTest : public testing::TestWithParam<OutputCase> {
         ASSERT_NE(window_, nullptr) << SDL_GetError();
         output_ = GetParam().open(window_);
         ASSERT_NE(output_, nullptr);
+        // On a server that refuses the segment the shared image gives way to the private.
+        shares_ = GetParam().shares && std::getenv("ZORV_TEST_SHARED_MEMORY_REFUSED") == nullptr;
     }
     void TearDown() override
     {
@@ -98,10 +100,7 @@ class PictureOutputTest : public testing::TestWithParam<OutputCase> {
     void ExpectShown(const PictureCanvas& canvas)
     {
         if (GetParam().x11) {
-            // On a server that refuses the segment the shared image gives way to the private.
-            const bool refused = std::getenv("ZORV_TEST_SHARED_MEMORY_REFUSED") != nullptr;
-            EXPECT_EQ(static_cast<X11Output&>(*output_).SharesMemory(),
-                      GetParam().shares && !refused);
+            EXPECT_EQ(static_cast<X11Output&>(*output_).SharesMemory(), shares_);
         }
         void* connection =
             GetParam().x11 ? static_cast<X11Output&>(*output_).Connection() : nullptr;
@@ -125,6 +124,7 @@ class PictureOutputTest : public testing::TestWithParam<OutputCase> {
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<PictureOutput> output_;
+    bool shares_ = false;
     WindowPicture picture_;
 };
 
@@ -177,9 +177,9 @@ TEST_P(PictureOutputTest, ShowsWhatWasDrawn)
     const std::vector<int> band = {50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 120};
     const host::Presentation second = WithRows(Pattern(0), band, 7);
     const PictureCanvas secondCanvas = Present(second, Flags(band), false);
-    EXPECT_EQ(secondCanvas.fresh, GetParam().shares);
-    EXPECT_EQ(secondCanvas.pixels == first.pixels, !GetParam().shares);
-    EXPECT_EQ(picture_.bands.size(), GetParam().shares ? 1u : 2u);
+    EXPECT_EQ(secondCanvas.fresh, shares_);
+    EXPECT_EQ(secondCanvas.pixels == first.pixels, !shares_);
+    EXPECT_EQ(picture_.bands.size(), shares_ ? 1u : 2u);
     ExpectPictureOf(secondCanvas, second);
     ExpectShown(secondCanvas);
 
@@ -189,7 +189,7 @@ TEST_P(PictureOutputTest, ShowsWhatWasDrawn)
     const PictureCanvas thirdCanvas = Present(third, Flags({150}), false);
     EXPECT_FALSE(thirdCanvas.fresh);
     EXPECT_EQ(thirdCanvas.pixels, first.pixels);
-    EXPECT_EQ(picture_.bands.size(), GetParam().shares ? 3u : 1u);
+    EXPECT_EQ(picture_.bands.size(), shares_ ? 3u : 1u);
     ExpectPictureOf(thirdCanvas, third);
     ExpectShown(thirdCanvas);
 }

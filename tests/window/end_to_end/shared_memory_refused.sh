@@ -3,22 +3,23 @@
 # reach the process's shared memory, as one on another machine cannot: an Xvfb run as
 # nobody, to whom a segment made by root with mode 0600 is closed, so that XShmAttach fails
 # with an error and the shared image gives way to the private one. Only root can start it:
-# skipped (77) otherwise.
+# skipped (77) otherwise. The server must not reset when one test's window leaves, or the next
+# may find it closed.
 set -euo pipefail
 binary=$1
 [ "$(id -u)" -eq 0 ] || { echo "skipped: needs root to run the X server as nobody"; exit 77; }
-display=
-for number in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || { display=$number; break; }
-done
-[ -n "$display" ] || { echo "no free display number"; exit 1; }
+# The server takes a free display number itself and writes it to the file.
+number_file=$(mktemp)
 setpriv --reuid=nobody --regid=nogroup --clear-groups \
-    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" \
+    >/dev/null 2>&1 &
 server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X$display" ] && break
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; rm -f "$number_file"' EXIT
+for _ in $(seq 200); do
+    [ -s "$number_file" ] && break
     sleep 0.05
 done
+display=$(tr -dc 0-9 < "$number_file")
+[ -n "$display" ] || { echo "the X server did not start"; exit 1; }
 DISPLAY=":$display" SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
     ZORV_TEST_SHARED_MEMORY_REFUSED=1 "$binary" --gtest_filter='Outputs/PictureOutputTest.*'
