@@ -11,6 +11,9 @@ cd "$(dirname "$0")"
 exec </dev/null
 tools/setup.sh
 jobs=$(nproc)
+# Ninja starts the next compile as soon as a core is free, across targets; a build folder
+# made earlier keeps the generator it was made with.
+export CMAKE_GENERATOR=Ninja
 
 # build NAME FOLDER [CMAKE OPTION...] [-- TARGET...]: configures and builds, quietly unless it fails.
 build() {

@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing need, when any is missing.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake ninja-build make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libxext-dev libpng-dev xvfb xauth clang libclang-rt-14-dev lld valgrind
           python3 python3-pil python3-numpy fonts-dejavu-core dpkg-dev file lintian
           dosbox xdotool imagemagick emscripten chromium)

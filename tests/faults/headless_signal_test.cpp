@@ -38,14 +38,6 @@ const HeadlessSignalCase kHeadlessSignalCases[] = {
 class HeadlessSignalTest : public ProgramRunTest,
                            public testing::WithParamInterface<HeadlessSignalCase> {};
 
-std::string Joined(const std::set<std::string>& names)
-{
-    std::string text;
-    for (const std::string& name : names)
-        text += (text.empty() ? "" : " ") + name;
-    return text;
-}
-
 TEST_P(HeadlessSignalTest, EndsWith130AndLeavesNothing)
 {
     const HeadlessSignalCase& signalCase = GetParam();

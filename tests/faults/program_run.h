@@ -73,6 +73,14 @@ inline std::set<std::string> Files()
     return names;
 }
 
+inline std::string Joined(const std::set<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : " ") + name;
+    return text;
+}
+
 inline std::string Contents(const std::string& name)
 {
     std::ifstream file(name, std::ios::binary);

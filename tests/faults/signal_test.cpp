@@ -41,14 +41,6 @@ const SignalCase kSignalCases[] = {
 
 class SignalTest : public ProgramRunTest, public testing::WithParamInterface<SignalCase> {};
 
-std::string Joined(const std::set<std::string>& names)
-{
-    std::string text;
-    for (const std::string& name : names)
-        text += (text.empty() ? "" : " ") + name;
-    return text;
-}
-
 // The form is typed up to the middle of its lists, so that its file is open when the
 // signal comes.
 [[noreturn]] void RunUntilTheSignal(const SignalCase& signalCase)

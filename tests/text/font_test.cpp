@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr uint8_t kUntouched = 0xEE;
-
 class FontTest : public ::testing::Test {
   protected:
     void SetUp() override
@@ -23,13 +21,6 @@ class FontTest : public ::testing::Test {
         host::ResetMachine();
         std::memset(FrameBuffer(), kUntouched, kScreenWidth * kScreenHeight);
     }
-};
-
-// One span of screen columns that a draw must fill from one glyph (code 0: a blank cell).
-struct Span {
-    int firstColumn, lastColumn;
-    int code;
-    int glyphColumnAtFirst;
 };
 
 struct ClipCase {

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kRow = 83;
-constexpr uint8_t kUntouched = 0xEE;
 const std::string kLeadIn(20, ' ');
 
 class ScrollerTest : public ::testing::Test {
@@ -119,12 +118,6 @@ TEST_F(ScrollerTest, StepAtMinusPixelWidthDrawsNothingAndRestarts)
 
 TEST_F(ScrollerTest, StepDrawsTheCellsPartlyLeftOfTheScreen)
 {
-    // One span of screen columns from one glyph (code 0: a blank cell).
-    struct Span {
-        int firstColumn, lastColumn;
-        int code;
-        int glyphColumnAtFirst;
-    };
     struct Case {
         int steps;
         std::vector<Span> spans; // the rest of the row stays untouched

@@ -42,3 +42,13 @@ class TestFont {
     FontView view_;
     std::array<std::array<uint8_t, kWidth * kHeight>, kFontGlyphSlots> bitmaps_;
 };
+
+// What a test fills the screen with before a draw, so that the bytes the draw left show.
+constexpr uint8_t kUntouched = 0xEE;
+
+// One span of screen columns that a draw must fill from one glyph (code 0: a blank cell).
+struct Span {
+    int firstColumn, lastColumn;
+    int code;
+    int glyphColumnAtFirst;
+};

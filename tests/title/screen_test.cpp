@@ -11,10 +11,9 @@
 #include "assets/builtin_picture.h"
 #include "platform/host/machine.h"
 #include "platform/video.h"
+#include "tests/title/virtual_time.h"
 
 namespace {
-
-constexpr uint64_t kMillisecond = 1000000;
 
 class ScreenTest : public ::testing::Test {
   protected:

@@ -12,6 +12,7 @@
 #include "platform/host/machine.h"
 #include "platform/process.h"
 #include "tests/title/title_screen_checks.h"
+#include "tests/title/virtual_time.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ const ExitCleanup kUnrelatedCleanups[kMaxExitCleanups] = {Unrelated<0>, Unrelate
                                                           Unrelated<3>, Unrelated<4>, Unrelated<5>,
                                                           Unrelated<6>, Unrelated<7>};
 
-constexpr uint64_t kMillisecond = 1000000;
 constexpr uint16_t kEsc = 27, kEnter = 13;
 constexpr uint16_t kUp = 256 + 72, kLeft = 256 + 75, kRight = 256 + 77, kDown = 256 + 80;
 constexpr uint16_t kF1 = 256 + 59;
