@@ -236,14 +236,12 @@ TEST_F(WindowPictureTest, SharpScalingRedrawsTheRowsBlendingAChangedRow)
     EXPECT_EQ(Pixel(500, 368), 0xFF000080u);
 }
 
-} // namespace
-
 // Two canvases that take turns, as the images shared with the X server do: each gets, at
 // its turn, the rows that changed while the other was drawn as well as this frame's.
 TEST_F(WindowPictureTest, CanvasesTakingTurnsGetTheRowsTheyMissed)
 {
-    const uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
-    host::Presentation frame = Filled(320, 200, kRed);
+    const uint32_t kFill = 0xFFFF0000u, kChange = 0xFF0000FFu;
+    host::Presentation frame = Filled(320, 200, kFill);
     std::vector<uint32_t> otherPixels(pixels_.size(), kUntouched);
     PictureCanvas first = canvas_;
     PictureCanvas other = canvas_;
@@ -255,12 +253,12 @@ TEST_F(WindowPictureTest, CanvasesTakingTurnsGetTheRowsTheyMissed)
     std::vector<uint8_t> none(200, 0);
     draw(first, none);
     draw(other, none);
-    PaintRow(frame, 40, kBlue);
+    PaintRow(frame, 40, kChange);
     std::vector<uint8_t> row40 = none;
     row40[40] = 1;
     draw(first, row40);
     EXPECT_EQ(picture_.bands.size(), 1u);
-    PaintRow(frame, 160, kBlue);
+    PaintRow(frame, 160, kChange);
     std::vector<uint8_t> row160 = none;
     row160[160] = 1;
     draw(other, row160);  // row 160 now, and row 40 missed
@@ -277,3 +275,5 @@ TEST_F(WindowPictureTest, CanvasesTakingTurnsGetTheRowsTheyMissed)
     EXPECT_EQ(pixels_, wholePixels);
     EXPECT_EQ(otherPixels, wholePixels);
 }
+
+} // namespace
