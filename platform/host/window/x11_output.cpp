@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <bit>
+#include <deque>
 #include <cstring>
 #include <vector>
 
@@ -24,19 +25,23 @@ struct X11Output::State {
     GC gc = nullptr;
     bool shared = false;
     int completionType = 0;
-    // Shared images take turns, so that the server's word on one put can wait a frame in the
-    // socket and come in one read with the next one's: half the reads. A private image is
-    // copied into the request as it is put, and one does.
+    // Shared images take turns, and only the puts from the first ask for the server's word:
+    // as the server takes requests in order, the word on one put says it has read the other
+    // image's put before it too. So the connection has something to read, and is read, every
+    // other frame. A private image is copied into the request as it is put, and one does.
     struct Image {
         XImage* image = nullptr;
         XShmSegmentInfo segment = {};
         std::vector<uint32_t> privatePixels;
-        uint64_t lastPut = 0;  // the number of the last put from it whose word was asked
+        uint64_t lastPut = 0;  // the number of the frame last put from it
     };
     Image images[2];
     int current = 0;  // the image handed out last
-    // Puts that asked for the server's word, and the words taken.
-    uint64_t putsAsked = 0, putsRead = 0;
+    // Frames put so far; the frames whose word was asked and has not come, oldest first; and
+    // the frames the server has read, all those up to this one.
+    uint64_t putsMade = 0;
+    std::deque<uint64_t> wordsAwaited;
+    uint64_t putsRead = 0;
 };
 
 namespace {
@@ -155,7 +160,10 @@ void TakeWordsUpTo(X11Output::State& state, uint64_t put)
         for (int queued = XEventsQueued(state.display, QueuedAlready); queued > 0; --queued) {
             XEvent event;
             XNextEvent(state.display, &event);
-            state.putsRead += event.type == state.completionType;
+            if (event.type == state.completionType && !state.wordsAwaited.empty()) {
+                state.putsRead = state.wordsAwaited.front();
+                state.wordsAwaited.pop_front();
+            }
         }
     };
     takeQueued();
@@ -167,7 +175,7 @@ void TakeWordsUpTo(X11Output::State& state, uint64_t put)
     if (state.putsRead < put) {
         XSync(state.display, False);
         takeQueued();
-        state.putsRead = state.putsAsked;
+        state.putsRead = state.putsMade;
     }
 }
 
@@ -272,17 +280,21 @@ void X11Output::Show(const std::vector<SDL_Rect>& bands)
 {
     State& state = *state_;
     State::Image& image = state.images[state.current];
+    if (bands.empty()) {
+        return;
+    }
+    image.lastPut = ++state.putsMade;
+    // The first image's puts ask for the server's word on the last band: it puts them in order.
+    const bool askWord = state.shared && state.current == 0;
+    if (askWord) {
+        state.wordsAwaited.push_back(image.lastPut);
+    }
     for (size_t i = 0; i < bands.size(); ++i) {
         const SDL_Rect& band = bands[i];
         if (state.shared) {
-            // The server's word comes for the last band only: it puts them in order.
-            const bool last = i + 1 == bands.size();
             XShmPutImage(state.display, state.target, state.gc, image.image, band.x, band.y,
                          band.x, band.y, static_cast<unsigned>(band.w),
-                         static_cast<unsigned>(band.h), last);
-            if (last) {
-                image.lastPut = ++state.putsAsked;
-            }
+                         static_cast<unsigned>(band.h), askWord && i + 1 == bands.size());
         } else {
             XPutImage(state.display, state.target, state.gc, image.image, band.x, band.y, band.x,
                       band.y, static_cast<unsigned>(band.w), static_cast<unsigned>(band.h));
