@@ -2,7 +2,8 @@
 // image shared with the server, the image in the process's own memory that a server without
 // shared memory gets, and SDL's window surface; read back from the server itself, after a
 // whole frame, a frame in which a band changed, and a resize. tests/window/CMakeLists.txt
-// runs them again on a server that refuses the shared memory.
+// runs them again on a server that refuses the shared memory, and the surface's conversion
+// on a 16-bit display.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -214,6 +215,50 @@ TEST_P(PictureOutputTest, ShowsWhatWasDrawnAfterAResize)
     EXPECT_EQ(resized.width, 640);
     EXPECT_EQ(resized.height, 500);
     ExpectShown(resized);
+}
+
+// On a display whose pixels are 16 bits, as some X servers' are, the window's own output
+// gives way to SDL's window surface, which converts the canvas into them. Only a 16-bit
+// display runs it (tests/window/CMakeLists.txt).
+TEST(PictureOutputOnSixteenBits, GivesWayToTheSurfaceWhichConvertsTheCanvas)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // As the window has it: SDL's surface in the display's pixels, not through a renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("test", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          320, 240, SDL_WINDOW_SHOWN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    if (SDL_BITSPERPIXEL(SDL_GetWindowPixelFormat(window)) != 16) {
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        GTEST_SKIP() << "not a 16-bit display";
+    }
+    EXPECT_EQ(X11Output::Open(window, X11Memory::kShared), nullptr);
+    std::unique_ptr<PictureOutput> output = OpenPictureOutput(window);
+    ASSERT_NE(output, nullptr);
+    const std::optional<PictureCanvas> canvas = output->Canvas();
+    ASSERT_TRUE(canvas);
+    WindowPicture picture;
+    EXPECT_TRUE(DrawWindowPicture(picture, *canvas, Pattern(0), Flags({}), true));
+    output->Show(picture.bands);
+
+    // SDL's surface waits for the server at each put: its connection reads what was put.
+    const std::vector<uint32_t> shown = XWindowPixels(nullptr, window, 320, 240);
+    ASSERT_EQ(shown.size(), 320u * 240u);
+    int wrong = 0;
+    for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            const uint32_t drawn = canvas->pixels[static_cast<size_t>(y) * canvas->pitch + x];
+            const uint32_t fiveSixFive =
+                (drawn >> 19 & 0x1F) << 11 | (drawn >> 10 & 0x3F) << 5 | (drawn >> 3 & 0x1F);
+            wrong += shown[static_cast<size_t>(y * 320 + x)] != fiveSixFive;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    output.reset();
+    SDL_DestroyWindow(window);
+    SDL_Quit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, PictureOutputTest, testing::ValuesIn(kOutputs),
