@@ -17,6 +17,7 @@
 #include "platform/host/frontends.h"
 #include "platform/host/machine.h"
 #include "platform/host/presentation.h"
+#include "platform/host/window/display_loss.h"
 #include "platform/host/window/full_screen.h"
 #include "platform/host/window/key_map.h"
 #include "platform/host/window/letterbox.h"
@@ -307,6 +308,9 @@ int RunWindow(const WindowOptions& options, ProgramEntry entry)
         std::fprintf(stderr,
                      "zorv: needs a display (X11 or Wayland); --headless runs without one\n");
         return 1;
+    }
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        EndOnDisplayLoss();
     }
     Screen screen;
     screen.picture.scaling = options.scaling;
