@@ -31,12 +31,12 @@ static bool Stopping(Machine& machine)
 static void SetTimerAlarm(Machine& machine)
 {
     std::optional<uint64_t> at;
-    if (machine.stopTimerThread || (!machine.mainFlowHalted && InterruptControllerReady(machine.pic)))
+    if (machine.stopTimerThread ||
+        (!machine.mainFlowHalted && InterruptControllerReady(machine.pic)))
         at = 0;
     else if (!machine.mainFlowHalted && IntervalTimerNextTick(machine.timer) != UINT64_MAX)
         at = IntervalTimerNextTick(machine.timer);
-    TimerAlarmSet(machine.timerAlarm,
-                  at ? std::optional(RealTimeAt(machine, *at)) : std::nullopt);
+    TimerAlarmSet(machine.timerAlarm, at ? std::optional(RealTimeAt(machine, *at)) : std::nullopt);
 }
 
 void TimerOrControllerChanged(Machine& machine)

@@ -312,7 +312,8 @@ TEST_F(WakeGridTest, WakePointsAreTicksNextToTheGridWhileTheTimerTicksOnceAStep)
                 EXPECT_EQ(spacing, double(kGrid)) << c.count << " step " << step;
             } else {
                 const double wholeTicks = spacing / c.tick;
-                EXPECT_NEAR(wholeTicks, std::round(wholeTicks), 1e-6) << c.count << " step " << step;
+                EXPECT_NEAR(wholeTicks, std::round(wholeTicks), 1e-6)
+                    << c.count << " step " << step;
                 EXPECT_GT(spacing, double(kGrid) - c.tick) << c.count << " step " << step;
                 EXPECT_LT(spacing, double(kGrid) + c.tick) << c.count << " step " << step;
                 EXPECT_LT(double(next % kGrid), c.tick) << c.count << " step " << step;

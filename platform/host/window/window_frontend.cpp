@@ -278,7 +278,8 @@ int RunScreenOnHalts(Screen& screen, Presenter& presenter)
 {
     bool exitRequested = false;
     for (;;) {
-        if (const std::optional<int> status = host::WaitForProgramEnd(std::chrono::milliseconds(0))) {
+        if (const std::optional<int> status =
+                host::WaitForProgramEnd(std::chrono::milliseconds(0))) {
             return *status;
         }
         WaitForPendingEvents(screen.pending, kLongestWindowSleepMilliseconds);
