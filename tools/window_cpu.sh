@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The window frontend's cost: zorv's title screen with its music in a window on Xvfb, with
 # SDL's dummy audio driver (which pulls the sound at the device's pace), measured over 20 s
-# after 3 s of start-up, as the share of one core that the whole process used.
+# after 3 s of start-up, as the share of one core that the whole process used: from the
+# kernel's tick-sampled accounting, and beside it from the scheduler's exact count of each
+# thread's time on a processor.
 # With --dosbox, the same for what a user would run instead: Debian's dosbox in its own
 # settings, showing a still mode 19 screen (a program of 30 bytes written here) with its
 # Sound Blaster mixing silence.
@@ -34,12 +36,17 @@ xvfb-run -a -s "-noreset -screen 0 1280x1024x24" env SDL_AUDIODRIVER=dummy bash 
     "$@" >/dev/null 2>&1 &
     pid=$!
     ticks() { awk "{ print \$14 + \$15 }" "/proc/$pid/stat"; }
+    # The nanoseconds each thread spent on a processor, as the scheduler counts them exactly.
+    runtime() { cat /proc/$pid/task/*/schedstat | awk "{ sum += \$1 } END { printf \"%d\", sum }"; }
     sleep 3
     before=$(ticks)
+    ran_before=$(runtime)
     sleep 20
     after=$(ticks)
+    ran_after=$(runtime)
     kill -TERM "$pid"
     wait "$pid" || true
     awk -v name="$name" -v used=$((after - before)) -v hz="$(getconf CLK_TCK)" \
-        "BEGIN { printf \"%s used %.1f %% of one core over 20 s\\n\", name, 100 * used / hz / 20 }"
+        -v ran=$((ran_after - ran_before)) \
+        "BEGIN { printf \"%s used %.1f %% of one core over 20 s (%.2f %% by the scheduler'"'"'s exact count)\\n\", name, 100 * used / hz / 20, 100 * ran / 20e9 }"
 ' _ "$name" "${command[@]}"

@@ -12,11 +12,13 @@ namespace {
 
 // The program mixes at 22,050 frames a second; SDL converts where the device differs.
 constexpr int kSoundRate = 22050;
-// The kit mixes 35 ms ahead of the card. 512 frames (23 ms) a pull wake the device's thread
-// 43 times a second, half as often as 256 would, keep the way from the card to the speaker
-// under 70 ms, and stay below what the kit holds ready, so the device never finds the
-// card's ring empty.
-constexpr Uint16 kDeviceFrames = 512;
+// 1024 frames (46 ms) a pull wake the device's thread 21.5 times a second. Each of its wakes
+// costs the process about as much as a frame's presentation, so that half as many as 512
+// would take are a tenth of the window's share. The way from the card to the speaker is then
+// the speaker queue's lead and up to two pulls, about 115 ms: nothing on the screen follows
+// the music closer than that. The device takes what the card played, so the kit's 35 ms
+// lead ahead of the card does not bound the pull.
+constexpr Uint16 kDeviceFrames = 1024;
 
 void PullCardFrames(void*, Uint8* stream, int length)
 {
