@@ -43,10 +43,10 @@ struct MachineConfig {
     // tell apart, and the host wakes the program once a frame instead of once a delay.
     uint64_t wakeGridNanoseconds = 0;
     // Real time: called on the main flow's thread each time it halts in a wait, its work for
-    // the moment done, before it sleeps; no lock is held and no interrupt routine runs
-    // meanwhile. A frontend presents the display there, when it is whole, and the process
-    // needs no wake of its own for it.
-    std::function<void()> onHalt;
+    // the moment done, before it sleeps, with the moment of the machine's clock at which the
+    // wait ends; no lock is held and no interrupt routine runs meanwhile. A frontend presents
+    // the display there, when it is whole, and the process needs no wake of its own for it.
+    std::function<void(uint64_t wakeNanoseconds)> onHalt;
 };
 
 // Real time: the first moment after the time at which a waiting program wakes (the time

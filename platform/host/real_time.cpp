@@ -186,7 +186,7 @@ static void WaitUntil(Machine& machine, std::unique_lock<std::mutex>& guard, uin
             SetTimerAlarm(machine);
             if (machine.config.onHalt) {
                 guard.unlock();
-                machine.config.onHalt();
+                machine.config.onHalt(wake);
                 guard.lock();
                 continue;  // time went by: ticks may be due, the wait may be over
             }

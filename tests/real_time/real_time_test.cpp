@@ -211,7 +211,7 @@ class HaltHookTest : public RealTimeTest {
     host::MachineConfig Config() override
     {
         host::MachineConfig config = RealTimeTest::Config();
-        config.onHalt = [] {
+        config.onHalt = [](uint64_t) {
             halts.fetch_add(1);
             if (std::this_thread::get_id() != mainFlowThread)
                 haltsOnOtherThreads.fetch_add(1);

@@ -193,6 +193,7 @@ struct Presenter {
     std::vector<uint8_t> changedRows;
     bool redrawNeeded = true;
     uint64_t lastPresent = 0;
+    uint64_t lastDuration = 0;  // how long the last presentation took
 };
 
 // The text cursor's phase at a moment of the machine's clock.
@@ -208,6 +209,7 @@ void PresentFrame(Screen& screen, Presenter& presenter)
 {
     const uint64_t now = host::NowNanoseconds();
     presenter.lastPresent = now;
+    presenter.lastDuration = 0;
     host::PresentDisplayChanges(presenter.frame, presenter.source, presenter.changedRows,
                                 CursorOn(now));
     const std::optional<PictureCanvas> canvas = screen.output->Canvas();
@@ -220,6 +222,7 @@ void PresentFrame(Screen& screen, Presenter& presenter)
         frameObserver(screen.window, *canvas);
     }
     screen.output->Show(screen.picture.bands);
+    presenter.lastDuration = host::NowNanoseconds() - now;
 }
 
 // Takes the events that came, and acts on what they ask of the program and the picture.
@@ -332,9 +335,14 @@ int RunWindow(const WindowOptions& options, ProgramEntry entry)
     Presenter presenter;
     const bool presentsOnHalts = screen.output->ShowsFromAnyThread() && screen.pending.display;
     if (presentsOnHalts) {
-        config.onHalt = [&screen, &presenter] {
-            std::lock_guard hold(presenter.lock);
-            PresentFrame(screen, presenter);
+        // A presentation that would keep the program past its wake, or one the window's thread
+        // is making, is left to a later halt (or to the window's thread): a slow machine drops
+        // frames, not the program's pace.
+        config.onHalt = [&screen, &presenter](uint64_t wake) {
+            std::unique_lock hold(presenter.lock, std::try_to_lock);
+            if (hold && host::NowNanoseconds() + presenter.lastDuration <= wake) {
+                PresentFrame(screen, presenter);
+            }
         };
     }
     host::ResetMachine(config);

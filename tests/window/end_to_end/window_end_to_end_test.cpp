@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/delay.h"
 #include "platform/host/frontends.h"
 #include "platform/host/window/window_frontend.h"
 #include "platform/ports.h"
@@ -130,6 +131,22 @@ int BusyProgram()
     for (;;) {
         PortIn(0x3DA);
     }
+}
+
+// 100 steps of 10 ms, each of which changes a row of the screen; answers how long they took,
+// in milliseconds.
+int PacedProgram()
+{
+    BiosSetVideoMode(kVideoMode19);
+    SetColour(kRed, 63, 0, 0);
+    const auto start = std::chrono::steady_clock::now();
+    for (int step = 0; step < 100; ++step) {
+        std::memset(FrameBuffer() + step * kScreenWidth, kRed, kScreenWidth);
+        DelayMilliseconds(10);
+    }
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count());
 }
 
 int ReturningProgram()
@@ -440,6 +457,24 @@ TEST_F(WindowEndToEnd, ShowsTheDisplayOfAProgramThatNeverWaits)
     EXPECT_FALSE(watchdog.Fired());
     EXPECT_TRUE(sawRed);
     EXPECT_EQ(cleanupsRun, 1);
+}
+
+// A presentation that takes longer than the program can catch up after (here the observer's
+// 150 ms) would hold the program back at every halt: frames are dropped instead, and the
+// program keeps its pace.
+TEST_F(WindowEndToEnd, ASlowPresentationDropsFramesNotTheProgramsPace)
+{
+    int frames = 0;
+    SetWindowFrameObserver([&](SDL_Window*, const PictureCanvas&) {
+        ++frames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    });
+    Watchdog watchdog;
+    const int milliseconds = RunWindow(WindowOptions{}, PacedProgram);
+    EXPECT_FALSE(watchdog.Fired());
+    EXPECT_GE(milliseconds, 1000);
+    EXPECT_LT(milliseconds, 1600);
+    EXPECT_GE(frames, 2);
 }
 
 TEST_F(WindowEndToEnd, ClosesWhenTheProgramReturns)
