@@ -8,18 +8,8 @@
 set -euo pipefail
 binary=$1
 [ "$(id -u)" -eq 0 ] || { echo "skipped: needs root to run the X server as nobody"; exit 77; }
-# The server takes a free display number itself and writes it to the file.
-number_file=$(mktemp)
-setpriv --reuid=nobody --regid=nogroup --clear-groups \
-    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" \
-    >/dev/null 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; rm -f "$number_file"' EXIT
-for _ in $(seq 200); do
-    [ -s "$number_file" ] && break
-    sleep 0.05
-done
-display=$(tr -dc 0-9 < "$number_file")
-[ -n "$display" ] || { echo "the X server did not start"; exit 1; }
+source "$(dirname "$0")/private_x_server.sh"
+start_x_server setpriv --reuid=nobody --regid=nogroup --clear-groups -- \
+    -noreset -screen 0 1280x1024x24
 DISPLAY=":$display" SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
     ZORV_TEST_SHARED_MEMORY_REFUSED=1 "$binary" --gtest_filter='Outputs/PictureOutputTest.*'
