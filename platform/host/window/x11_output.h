@@ -1,11 +1,11 @@
 // The window's picture on X11, without SDL's window surface, which waits for the X server to
-// answer at each frame: an image of the window's size in memory shared with the server
-// (MIT-SHM), put where it changed and flushed, with the server's word that it has read the
-// image taken before the next frame is drawn into it. Nearly always that word came long
-// before; the window waits for it only when it has not. Where the server cannot share
-// memory (no MIT-SHM, a display on another machine, the segment refused), the image lives in
-// the process and its bands go to the server whole. The server's pixels must be 0xRRGGBB in
-// 32 bits, as the canvas's are.
+// answer at each frame: two images of the window's size in memory shared with the server
+// (MIT-SHM), taking turns, each put where it changed and flushed, with the server's word that
+// it has read an image's last put taken before a frame is drawn into it again. Nearly always
+// that word came long before; the output waits for it only when it has not. Where the server
+// cannot share memory (no MIT-SHM, a display on another machine, the segment refused), one
+// image lives in the process and its bands go to the server whole. The server's pixels must be
+// 0xRRGGBB in 32 bits, as the canvas's are.
 #pragma once
 #include <SDL_video.h>
 
