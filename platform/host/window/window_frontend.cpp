@@ -71,6 +71,11 @@ std::string DisplayDrivers()
     return drivers;
 }
 
+bool OnX11()
+{
+    return std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+}
+
 bool OpenScreen(Screen& screen, const WindowOptions& options)
 {
     SDL_Rect usable = {0, 0, 3 * kPictureWidth, 3 * kPictureHeight};
@@ -98,7 +103,7 @@ bool OpenScreen(Screen& screen, const WindowOptions& options)
     // Where the window's own output cannot take X11's pixels, SDL's surface takes the few rows
     // that change straight from shared memory too; SDL would otherwise put it through
     // OpenGL, which without a graphics card costs many times more.
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    if (OnX11()) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     screen.output = OpenPictureOutput(screen.window);
@@ -313,7 +318,7 @@ int RunWindow(const WindowOptions& options, ProgramEntry entry)
                      "zorv: needs a display (X11 or Wayland); --headless runs without one\n");
         return 1;
     }
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    if (OnX11()) {
         EndOnDisplayLoss();
     }
     Screen screen;
