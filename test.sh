@@ -10,6 +10,8 @@ cd "$(dirname "$0")"
 # Nothing here reads standard input; without one, the first file opened would take its place.
 exec </dev/null
 tools/setup.sh
+echo "=== formatting"
+tools/check_format.sh
 jobs=$(nproc)
 # Ninja starts the next compile as soon as a core is free, across targets; a build folder
 # made earlier keeps the generator it was made with.

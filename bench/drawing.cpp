@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "assets/texts.h"
-#include "platform/host/machine.h"
+#include "platform/host/machine/machine.h"
 #include "platform/video.h"
 #include "text/font.h"
 #include "text/scroller.h"

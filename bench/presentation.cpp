@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/host/presentation.h"
+#include "platform/host/output/presentation.h"
 
 namespace {
 
@@ -57,4 +57,4 @@ void TextFrame(benchmark::State& state)
 }
 BENCHMARK(TextFrame);
 
-}  // namespace
+} // namespace

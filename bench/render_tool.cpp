@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/dsmf/dsmf_writer.h"
-#include "tools/dsmf/file_bytes.h"
+#include "lib/dsmf/dsmf_writer.h"
+#include "lib/dsmf/file_bytes.h"
 
 extern char** environ;
 
@@ -49,8 +49,7 @@ DsmfSong EightVoiceSong()
     song.channelPan = {0x10, 0x70, 0x30, 0x50, 0x20, 0x60, 0x40, 0x90};
     for (int i = 0; i < kChannels; ++i)
         song.instruments.push_back(LoopedWave(1024 + 640 * i, 1 + i % 4));
-    const DsmfEffect kEffects[] = {
-        {0x0, 0x37}, {0x4, 0x46}, {0x1, 0x02}, {0x2, 0x02}, {0x3, 0x08}};
+    const DsmfEffect kEffects[] = {{0x0, 0x37}, {0x4, 0x46}, {0x1, 0x02}, {0x2, 0x02}, {0x3, 0x08}};
     for (int number = 0; number < 4; ++number) {
         DsmfPattern pattern;
         for (int row = 0; row < kDsmfRows; ++row) {

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/host/machine.h"
-#include "platform/host/presentation.h"
+#include "platform/host/machine/machine.h"
+#include "platform/host/output/presentation.h"
 #include "platform/host/window/window_picture.h"
 #include "platform/ports.h"
 #include "platform/video.h"

@@ -16,10 +16,10 @@ enum {
 };
 
 struct ApplicationFile {
-    PlatformFile* file;                  // the temporary file; null when not open
-    char name[kApplicationNameCapacity]; // NICK.APP: what the applicant sends
+    PlatformFile* file;                           // the temporary file; null when not open
+    char name[kApplicationNameCapacity];          // NICK.APP: what the applicant sends
     char temporaryName[kApplicationNameCapacity]; // the new file's, as the platform made it
-    char failureReason[kFailureReasonCapacity]; // why the file could not be written
+    char failureReason[kFailureReasonCapacity];   // why the file could not be written
 };
 
 // Forms the upper-cased name from the nickname (which must fit kNicknameCapacity) and

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/host/machine.h"
+#include "platform/host/machine/machine.h"
 #include "sound/sound_start.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

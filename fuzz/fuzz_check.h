@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/host/machine.h"
+#include "platform/host/machine/machine.h"
 
 inline void FuzzRequire(bool holds, const char* promise)
 {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "doubles/dsmf_builder.h"
-#include "tools/dsmf/dsmf_writer.h"
+#include "lib/dsmf/dsmf_writer.h"
 
 namespace {
 

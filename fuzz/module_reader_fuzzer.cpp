@@ -7,11 +7,11 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/music_scratch_file.h"
-#include "platform/host/machine.h"
+#include "lib/dsmf/dsmf_writer.h"
+#include "lib/module_conversion/module_conversion.h"
+#include "platform/host/machine/machine.h"
 #include "sound/music_file.h"
 #include "sound/sound_kit.h"
-#include "tools/dsmf/dsmf_writer.h"
-#include "tools/mod2dsmf/module_conversion.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/music_scratch_file.h"
-#include "platform/host/machine.h"
+#include "platform/host/machine/fault_controls.h"
+#include "platform/host/machine/machine.h"
 #include "sound/kit_render.h"
 #include "sound/music_file.h"
 #include "sound/sound_kit.h"

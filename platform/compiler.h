@@ -2,7 +2,7 @@
 #pragma once
 
 #if defined(__GNUC__) || defined(__clang__)
-#define PLATFORM_PRINTF_FORMAT(formatIndex, firstArgument) \
+#define PLATFORM_PRINTF_FORMAT(formatIndex, firstArgument)                                         \
     __attribute__((format(printf, formatIndex, firstArgument)))
 #else
 #define PLATFORM_PRINTF_FORMAT(formatIndex, firstArgument)

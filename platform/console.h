@@ -1,8 +1,8 @@
 // The DOS console: keyboard input without echo and formatted output.
 // Used by the title screen's main loop, the line input and the application form.
 #pragma once
-#include <stdint.h>
 #include "platform/compiler.h"
+#include <stdint.h>
 
 // Function 0Bh: whether a key is waiting. Never blocks.
 bool ConsoleKeyWaiting();

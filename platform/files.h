@@ -1,7 +1,7 @@
 // DOS files: binary reading for the music file, text writing for the application file.
 #pragma once
-#include <stdint.h>
 #include "platform/compiler.h"
+#include <stdint.h>
 
 struct PlatformFile;
 

@@ -8,29 +8,29 @@
 // The SONG payload, 192 bytes.
 struct SongHeader {
     uint8_t unused0[36];
-    uint16_t orderCount;      // used entries of orderList, 1 to 128 (the low byte counts)
+    uint16_t orderCount; // used entries of orderList, 1 to 128 (the low byte counts)
     uint8_t unused38[4];
-    uint16_t channelCount;    // channels that play, 1 to 16
+    uint16_t channelCount; // channels that play, 1 to 16
     uint8_t unused44;
-    uint8_t masterVolume;     // amplification of the mixed output
-    uint8_t initialSpeed;     // ticks a row at the start
-    uint8_t initialTempo;     // beats a minute at the start
-    uint8_t channelPan[16];   // 0x00 left, 0x40 centre, 0x80 right, above 0x80 surround
-    uint8_t orderList[128];   // pattern numbers in playing order; 128 and above are passed over
+    uint8_t masterVolume;   // amplification of the mixed output
+    uint8_t initialSpeed;   // ticks a row at the start
+    uint8_t initialTempo;   // beats a minute at the start
+    uint8_t channelPan[16]; // 0x00 left, 0x40 centre, 0x80 right, above 0x80 surround
+    uint8_t orderList[128]; // pattern numbers in playing order; 128 and above are passed over
 };
 
 // The 64-byte head of an INST payload.
 enum InstrumentFlags { kInstrumentLooped = 1, kInstrumentSigned = 2, kInstrumentDelta = 4 };
 struct InstrumentHeader {
     uint8_t unused0[13];
-    uint16_t flags;           // InstrumentFlags
-    uint8_t volume;           // default volume, 0 to 64
-    uint32_t length;          // sample bytes, 0 to 65534
-    uint32_t loopStart;       // first byte of the loop
-    uint32_t loopEnd;         // just past the loop's last byte
-    uint32_t fileData;        // whatever the file held; the native pointer lives in Instrument::data
-    uint16_t rate;            // samples a second at which note 49 plays
-    uint16_t period;          // 3579364 / rate; not read by the player
+    uint16_t flags;     // InstrumentFlags
+    uint8_t volume;     // default volume, 0 to 64
+    uint32_t length;    // sample bytes, 0 to 65534
+    uint32_t loopStart; // first byte of the loop
+    uint32_t loopEnd;   // just past the loop's last byte
+    uint32_t fileData;  // whatever the file held; the native pointer lives in Instrument::data
+    uint16_t rate;      // samples a second at which note 49 plays
+    uint16_t period;    // 3579364 / rate; not read by the player
     uint8_t unused36[28];
 };
 

@@ -3,9 +3,9 @@
 // fails as stated. The operations called from the main flow run with interrupts disabled,
 // so that they never interleave with KitPoll in the timer interrupt.
 #pragma once
-#include <stdint.h>
 #include "sound/music_records.h"
 #include "sound/sound_card_settings.h"
+#include <stdint.h>
 
 // Starts the device the settings describe (copied during the call); output starts at once.
 // The Sound Blaster Pro is driven in stereo; kind 0, and any kind above 5, is no card: the

@@ -1,8 +1,8 @@
 #include "platform/delay.h"
 
 #include "platform/dos/dos_process.h"
-#include "platform/dos/interval_timer.h"
 #include "platform/dos/pit_wait.h"
+#include "platform/dos/wait_counter.h"
 #include "platform/dos_clock.h"
 
 static PitTimeline timeline;

@@ -7,8 +7,8 @@
 
 struct DmaChannel {
     uint8_t number;
-    bool words;        // the second controller: addresses and counts in 16-bit words
-    uint16_t address;  // the channel's own ports
+    bool words;       // the second controller: addresses and counts in 16-bit words
+    uint16_t address; // the channel's own ports
     uint16_t count;
     uint16_t page;
     uint16_t maskPort; // its controller's ports

@@ -58,7 +58,7 @@ void WriteText(TextSink* sink, const char* text, size_t length)
     }
 }
 
-}  // namespace
+} // namespace
 
 uint16_t PrintToHandle(uint16_t handle, const char* format, va_list arguments)
 {

@@ -9,10 +9,10 @@
 #include "platform/console.h"
 #include "platform/dos/dos_process.h"
 #include "platform/dos/dos_vectors.h"
-#include "platform/dos/interval_timer.h"
 #include "platform/dos/libc/heap.h"
 #include "platform/dos/real_mode.h"
 #include "platform/dos/sound_report.h"
+#include "platform/dos/wait_counter.h"
 #include "platform/environment.h"
 #include "platform/ports.h"
 #include "platform/sound_output.h"
@@ -147,7 +147,7 @@ void ReportRun()
                   unsigned(sound.bits), unsigned(sound.underrunFrames));
 }
 
-}  // namespace
+} // namespace
 
 void DosStart()
 {

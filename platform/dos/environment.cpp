@@ -11,7 +11,7 @@ namespace {
 enum { kEnvironmentCapacity = 1024, kPspEnvironmentSegment = 0x2C };
 char environment[kEnvironmentCapacity];
 
-}  // namespace
+} // namespace
 
 void StartEnvironment()
 {

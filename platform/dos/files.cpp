@@ -106,7 +106,7 @@ PlatformFile* OpenWith(uint16_t ax, const char* path)
     return file;
 }
 
-}  // namespace
+} // namespace
 
 PlatformFile* FileOpenRead(const char* path)
 {

@@ -5,12 +5,12 @@
 #include <stdint.h>
 
 struct IrqLine {
-    uint8_t number;     // as BLASTER names it
+    uint8_t number; // as BLASTER names it
     uint8_t vector;
-    uint16_t command;   // the controller's command port: end of interrupt, OCW3
+    uint16_t command; // the controller's command port: end of interrupt, OCW3
     uint16_t maskPort;
-    uint8_t bit;        // the line's bit in that controller's mask and in-service registers
-    bool second;        // on the second controller: the first needs its end of interrupt too
+    uint8_t bit; // the line's bit in that controller's mask and in-service registers
+    bool second; // on the second controller: the first needs its end of interrupt too
 };
 
 enum : uint8_t {
@@ -27,8 +27,8 @@ const IrqLine* FindIrqLine(uint8_t number);
 // (OCW3): a request that went away before the processor took it arrives as the controller's
 // lowest line with nothing in service, and is not the card's.
 struct IrqAnswer {
-    bool ours;               // acknowledge the card
-    uint8_t endCount;        // ends of interrupt to send, in this order
+    bool ours;        // acknowledge the card
+    uint8_t endCount; // ends of interrupt to send, in this order
     uint16_t endPorts[2];
 };
 IrqAnswer IrqAnswerFor(const IrqLine* line, uint8_t inService);

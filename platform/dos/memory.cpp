@@ -47,7 +47,7 @@ uint16_t AllocateParagraphs(uint16_t paragraphs, uint16_t* largest)
     return uint16_t(registers.eax);
 }
 
-}  // namespace
+} // namespace
 
 bool StartMemory()
 {

@@ -27,8 +27,7 @@ RingSpan PlayTrackerAdvance(PlayTracker* tracker, uint16_t frame)
 RingWrite PlayTrackerWrite(PlayTracker* tracker, uint16_t frameCount)
 {
     const int32_t behind = int32_t(tracker->played - tracker->written);
-    const uint16_t dropped =
-        behind <= 0 ? 0 : behind >= frameCount ? frameCount : uint16_t(behind);
+    const uint16_t dropped = behind <= 0 ? 0 : behind >= frameCount ? frameCount : uint16_t(behind);
     const uint32_t ahead = behind > 0 ? 0 : tracker->written - tracker->played;
     const uint16_t first = uint16_t((tracker->ringFrame + ahead) % tracker->ringFrames);
     tracker->written += frameCount;

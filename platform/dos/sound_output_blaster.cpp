@@ -14,12 +14,12 @@
 
 #include "platform/dos/blaster_rates.h"
 #include "platform/dos/dma_channels.h"
-#include "platform/dos/interval_timer.h"
 #include "platform/dos/irq_lines.h"
 #include "platform/dos/pit_wait.h"
 #include "platform/dos/play_tracker.h"
 #include "platform/dos/real_mode.h"
 #include "platform/dos/sound_report.h"
+#include "platform/dos/wait_counter.h"
 #include "platform/interrupts.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
@@ -63,10 +63,10 @@ enum : uint32_t { kResetPulseTicks = 5 }; // the reset line held high 3 microsec
 // How a card plays round the ring.
 struct PlayMode {
     uint8_t bits;
-    uint8_t startCommand;  // 0: the Pro's block size and high-speed ring instead
-    uint8_t format;        // after the 16's start command: stereo, signed or not
-    uint8_t exitCommand;   // ends the ring at its next half; 0: only a reset ends it
-    uint16_t acknowledge;  // the port read that acknowledges the ring's interrupt
+    uint8_t startCommand; // 0: the Pro's block size and high-speed ring instead
+    uint8_t format;       // after the 16's start command: stereo, signed or not
+    uint8_t exitCommand;  // ends the ring at its next half; 0: only a reset ends it
+    uint16_t acknowledge; // the port read that acknowledges the ring's interrupt
 };
 
 const PlayMode kProBytes = {8, 0, 0, 0, kDspReadStatus};
@@ -86,7 +86,7 @@ struct Blaster {
     uint8_t savedMixerOutput;
     void* block;
     uint8_t* ring;
-    uint16_t ringUnits;     // in the ring channel's units
+    uint16_t ringUnits; // in the ring channel's units
     uint16_t unitsPerFrame;
     uint16_t frameBytes;
     uint16_t rate;
@@ -218,9 +218,8 @@ uint8_t SilenceByte()
 void Silence(RingSpan span)
 {
     const uint16_t ringFrames = blaster.tracker.ringFrames;
-    const uint16_t firstRun = span.count < ringFrames - span.first
-                                  ? span.count
-                                  : uint16_t(ringFrames - span.first);
+    const uint16_t firstRun =
+        span.count < ringFrames - span.first ? span.count : uint16_t(ringFrames - span.first);
     memset(blaster.ring + uint32_t(span.first) * blaster.frameBytes, SilenceByte(),
            uint32_t(firstRun) * blaster.frameBytes);
     memset(blaster.ring, SilenceByte(), uint32_t(span.count - firstRun) * blaster.frameBytes);
@@ -296,8 +295,7 @@ bool ProbeChannelAndLine()
     bool raised = false;
     if (DspWrite(kSingleBytes) && DspWriteWord(0)) {
         PitWait wait = PitWaitStart(PitTicksForMilliseconds(kProbeMs), ReadWaitCounter());
-        while (!(raised = LineRequested(blaster.line)) &&
-               !PitWaitOver(&wait, ReadWaitCounter())) {
+        while (!(raised = LineRequested(blaster.line)) && !PitWaitOver(&wait, ReadWaitCounter())) {
         }
     }
     PortIn(uint16_t(blaster.port + kDspReadStatus));
@@ -426,14 +424,13 @@ bool PlayBytesInstead()
     return StartRing() && RingMoves();
 }
 
-}  // namespace
+} // namespace
 
 uint16_t SoundOutputStart(uint16_t port, uint8_t irq, uint8_t dma, uint16_t rate)
 {
     const IrqLine* line = FindIrqLine(irq);
     const DmaChannel* channel = FindDmaChannel(dma);
-    if (blaster.running || rate == 0 || line == nullptr || channel == nullptr ||
-        channel->words) {
+    if (blaster.running || rate == 0 || line == nullptr || channel == nullptr || channel->words) {
         return 0;
     }
     blaster = Blaster{};
@@ -501,9 +498,8 @@ void SoundOutputWrite(const int16_t* frames, uint16_t frameCount)
     const uint16_t ringFrames = blaster.tracker.ringFrames;
     const int16_t* from = frames + 2 * write.dropped;
     const uint16_t first = write.span.first;
-    const uint16_t firstRun = write.span.count < ringFrames - first
-                                  ? write.span.count
-                                  : uint16_t(ringFrames - first);
+    const uint16_t firstRun =
+        write.span.count < ringFrames - first ? write.span.count : uint16_t(ringFrames - first);
     CopyFrames(from, first, firstRun);
     CopyFrames(from + 2 * firstRun, 0, uint16_t(write.span.count - firstRun));
 }

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/host/formatted_text.h"
-#include "platform/host/machine_state.h"
+#include "platform/host/machine/formatted_text.h"
+#include "platform/host/machine/machine_state.h"
 
 // A test that finds no key right after another that found none, with nothing between them
 // that let time pass, means the program is busy-waiting for a key: the machine then lets

@@ -1,6 +1,6 @@
 #include "platform/delay.h"
 
-#include "platform/host/machine_state.h"
+#include "platform/host/machine/machine_state.h"
 
 void DelayMilliseconds(uint16_t ms)
 {

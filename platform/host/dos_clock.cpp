@@ -1,6 +1,6 @@
 #include "platform/dos_clock.h"
 
-#include "platform/host/machine_state.h"
+#include "platform/host/machine/machine_state.h"
 
 bool DosSetTime(uint8_t hour, uint8_t minute, uint8_t second, uint8_t hundredths)
 {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/host/machine_state.h"
+#include "platform/host/machine/machine_state.h"
 
 // The virtual PC's card, announced when the host says nothing about one.
 static constexpr const char* kDefaultBlaster = "A220 I7 D1 T4";

@@ -9,9 +9,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/host/data_directory.h"
-#include "platform/host/formatted_text.h"
-#include "platform/host/machine_state.h"
+#include "platform/host/machine/data_directory.h"
+#include "platform/host/machine/formatted_text.h"
+#include "platform/host/machine/machine_state.h"
 
 struct PlatformFile {
     std::FILE* stream;

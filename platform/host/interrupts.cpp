@@ -1,6 +1,6 @@
 #include "platform/interrupts.h"
 
-#include "platform/host/machine_state.h"
+#include "platform/host/machine/machine_state.h"
 
 void host::ReleaseInterruptFlag()
 {

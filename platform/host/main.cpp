@@ -6,8 +6,9 @@
 #include <string>
 #include <system_error>
 
-#include "platform/host/data_directory.h"
-#include "platform/host/frontends.h"
+#include "platform/host/headless/headless_frontend.h"
+#include "platform/host/machine/data_directory.h"
+#include "platform/host/window/window_frontend.h"
 #include "title/title_screen.h"
 
 namespace {
@@ -81,14 +82,14 @@ void ReportMissingMusic()
     const std::string here = std::filesystem::current_path(ignored).string();
     const std::filesystem::path& data = host::DataDirectory();
     if (data.empty())
-        std::fprintf(stderr, "zorv: no music file %s in %s; running without music\n",
-                     kMusicFile, here.c_str());
+        std::fprintf(stderr, "zorv: no music file %s in %s; running without music\n", kMusicFile,
+                     here.c_str());
     else
         std::fprintf(stderr, "zorv: no music file %s in %s or in %s; running without music\n",
                      kMusicFile, here.c_str(), data.c_str());
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -129,7 +130,8 @@ int main(int argc, char** argv)
         }
     }
     if (options.headless && options.windowOption)
-        return UsageError("--fullscreen, --scale and --scaling are for the window, not --headless", "");
+        return UsageError("--fullscreen, --scale and --scaling are for the window, not --headless",
+                          "");
     if (!options.headless && options.headlessOption)
         return UsageError("--script, --seconds and --wav need --headless", "");
     if (options.headless && options.headlessOptions.script.empty() &&

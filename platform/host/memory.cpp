@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/host/machine_state.h"
+#include "platform/host/machine/machine_state.h"
 
 // Counts the allocation; false when the test hook makes this one fail.
 static bool AllocationAllowed(host::Machine& machine)
@@ -19,7 +19,7 @@ static void* Allocate(uint32_t size, bool zeroed)
     std::lock_guard guard(machine.lock);
     if (!AllocationAllowed(machine))
         return nullptr;
-    const std::size_t bytes = size != 0 ? size : 1;  // every block is a distinct block
+    const std::size_t bytes = size != 0 ? size : 1; // every block is a distinct block
     void* block = zeroed ? std::calloc(1, bytes) : std::malloc(bytes);
     if (block != nullptr)
         ++machine.liveBlocks;

@@ -1,6 +1,6 @@
 #include "platform/ports.h"
 
-#include "platform/host/machine_state.h"
+#include "platform/host/machine/machine_state.h"
 
 void PortOut(uint16_t port, uint8_t value)
 {
@@ -15,7 +15,7 @@ void PortOut(uint16_t port, uint8_t value)
             return;
         if (!host::IntervalTimerPortOut(machine.timer, port, value, now) &&
             !host::InterruptControllerPortOut(machine.pic, port, value))
-            return;  // nothing answers at this port
+            return; // nothing answers at this port
         // An end-of-interrupt or a new count may let a waiting tick through, or move the next one.
         if (machine.config.time == host::TimeKind::kReal) {
             host::TimerOrControllerChanged(machine);
@@ -31,7 +31,7 @@ uint8_t PortIn(uint16_t port)
     host::Machine& machine = host::TheMachine();
     std::lock_guard guard(machine.lock);
     const uint64_t now = host::MachineNow(machine);
-    uint8_t value = 0xFF;  // an empty port reads as a floating bus
+    uint8_t value = 0xFF; // an empty port reads as a floating bus
     if (!host::DacPortIn(machine.dac, port, value) &&
         !host::IntervalTimerPortIn(machine.timer, port, value, now) &&
         !host::InterruptControllerPortIn(machine.pic, port, value))

@@ -1,6 +1,6 @@
 #include "platform/sound_output.h"
 
-#include "platform/host/machine_state.h"
+#include "platform/host/machine/machine_state.h"
 
 // The virtual PC's Sound Blaster Pro sits at port 0x220; a driver probing elsewhere finds
 // nothing, and without an audio device there is no card at all.

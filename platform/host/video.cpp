@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/host/default_palette.h"
-#include "platform/host/machine_state.h"
+#include "platform/host/chips/default_palette.h"
+#include "platform/host/machine/machine_state.h"
 
 void BiosSetVideoMode(uint8_t mode)
 {

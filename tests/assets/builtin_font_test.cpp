@@ -79,4 +79,4 @@ TEST(BuiltInFont, GlyphsDifferInTheRowsTheScreenShows)
                 << "'" << drawn[i] << "' and '" << drawn[j] << "' look the same on screen";
 }
 
-}  // namespace
+} // namespace

@@ -23,7 +23,8 @@ void PrintTo(const Colour& c, std::ostream* out)
 
 const uint8_t* header = BuiltInPictureBytes();
 const uint8_t* palette = BuiltInPictureBytes() + kBuiltInPictureHeaderBytes;
-const uint8_t* pixels = BuiltInPictureBytes() + kBuiltInPictureHeaderBytes + kBuiltInPicturePaletteBytes;
+const uint8_t* pixels =
+    BuiltInPictureBytes() + kBuiltInPictureHeaderBytes + kBuiltInPicturePaletteBytes;
 
 Colour entry(int index)
 {
@@ -42,11 +43,21 @@ TEST(BuiltInPicture, HeaderCarriesThePcxValues)
         int offset, size, value;
     };
     const Field fields[] = {
-        {"manufacturer", 0, 1, 0x0A}, {"version", 1, 1, 5},    {"encoding", 2, 1, 1},
-        {"bits per pixel", 3, 1, 8},  {"xmin", 4, 2, 0},       {"ymin", 6, 2, 0},
-        {"xmax", 8, 2, 198},          {"ymax", 10, 2, 78},     {"h resolution", 12, 2, 150},
-        {"v resolution", 14, 2, 150}, {"reserved", 64, 1, 0},  {"planes", 65, 1, 1},
-        {"bytes per line", 66, 2, 198}, {"palette type", 68, 2, 1}, {"h screen", 70, 2, 0},
+        {"manufacturer", 0, 1, 0x0A},
+        {"version", 1, 1, 5},
+        {"encoding", 2, 1, 1},
+        {"bits per pixel", 3, 1, 8},
+        {"xmin", 4, 2, 0},
+        {"ymin", 6, 2, 0},
+        {"xmax", 8, 2, 198},
+        {"ymax", 10, 2, 78},
+        {"h resolution", 12, 2, 150},
+        {"v resolution", 14, 2, 150},
+        {"reserved", 64, 1, 0},
+        {"planes", 65, 1, 1},
+        {"bytes per line", 66, 2, 198},
+        {"palette type", 68, 2, 1},
+        {"h screen", 70, 2, 0},
         {"v screen", 72, 2, 0},
     };
     for (const Field& field : fields)
@@ -61,8 +72,8 @@ TEST(BuiltInPicture, HeaderCarriesThePcxValues)
 TEST(BuiltInPicture, FixedPaletteEntries)
 {
     const std::pair<int, Colour> fixed[] = {
-        {0, {0, 0, 0}},      {208, {0, 0, 0}},    {255, {63, 63, 63}},
-        {15, {13, 35, 30}},  {71, {41, 62, 57}},  {37, {23, 44, 39}},
+        {0, {0, 0, 0}},     {208, {0, 0, 0}},   {255, {63, 63, 63}},
+        {15, {13, 35, 30}}, {71, {41, 62, 57}}, {37, {23, 44, 39}},
     };
     for (const auto& [index, colour] : fixed)
         EXPECT_EQ(entry(index), colour) << "entry " << index;
@@ -117,11 +128,10 @@ TEST(BuiltInPicture, LogoSitsOnBlackWithADarkRim)
         EXPECT_TRUE(at(0, y) == 0 && at(width - 1, y) == 0) << "row " << y;
     for (int y = 1; y < height - 1; ++y)
         for (int x = 1; x < width - 1; ++x)
-            if (at(x - 1, y) == 0 || at(x + 1, y) == 0 || at(x, y - 1) == 0 ||
-                at(x, y + 1) == 0) {
+            if (at(x - 1, y) == 0 || at(x + 1, y) == 0 || at(x, y - 1) == 0 || at(x, y + 1) == 0) {
                 EXPECT_LT(entry(at(x, y)).brightness(), entry(15).brightness())
                     << "bright pixel at " << x << "," << y << " touches the background";
             }
 }
 
-}  // namespace
+} // namespace

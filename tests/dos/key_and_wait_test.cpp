@@ -159,4 +159,4 @@ TEST(PitTimelineTest, LongWaitsKeepTheTimelineAcrossTurns)
     EXPECT_EQ(Wait(&timeline, &counter, ticks), ticks - 300);
 }
 
-}  // namespace
+} // namespace

@@ -109,4 +109,4 @@ TEST_F(HeapTest, HighWaterKeepsTheHighestEndEvenAfterFrees)
     EXPECT_EQ(HeapHighWater(), high);
 }
 
-}  // namespace
+} // namespace

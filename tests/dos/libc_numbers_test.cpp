@@ -116,4 +116,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, SnprintfTest,
                                     std::to_string(std::get<1>(testCase.param));
                          });
 
-}  // namespace
+} // namespace

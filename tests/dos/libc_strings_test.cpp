@@ -88,4 +88,4 @@ TEST(LibcStringsTest, ToupperChangesTheAsciiLettersOnly)
         EXPECT_EQ(doslibc_toupper(c), std::toupper(c)) << c;
 }
 
-}  // namespace
+} // namespace

@@ -84,4 +84,4 @@ TEST(MzHeaderLimitsTest, LayoutsAtTheLimitsAreTaken)
     }
 }
 
-}  // namespace
+} // namespace

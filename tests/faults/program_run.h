@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/machine.h"
+#include "platform/host/machine/fault_controls.h"
+#include "platform/host/machine/machine.h"
 
 namespace faults {
 

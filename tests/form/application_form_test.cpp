@@ -17,7 +17,8 @@
 #include "form/nickname.h"
 #include "form_test_machine.h"
 #include "platform/console.h"
-#include "platform/host/machine.h"
+#include "platform/host/machine/fault_controls.h"
+#include "platform/host/machine/machine.h"
 #include "platform/process.h"
 
 namespace fs = std::filesystem;

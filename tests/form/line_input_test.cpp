@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "form_test_machine.h"
-#include "platform/host/machine.h"
+#include "platform/host/machine/machine.h"
 
 namespace {
 

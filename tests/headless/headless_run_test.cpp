@@ -11,7 +11,7 @@
 
 #include "platform/console.h"
 #include "platform/delay.h"
-#include "platform/host/frontends.h"
+#include "platform/host/headless/headless_frontend.h"
 #include "platform/ports.h"
 #include "platform/sound_output.h"
 #include "platform/video.h"
@@ -114,7 +114,7 @@ TEST_F(HeadlessRunTest, ShotDumpAndCaptureShowTheRun)
     EXPECT_EQ(dump[99 * 320 + 5], 0);
     EXPECT_EQ(dump[64000 + 200 * 3], 63);
     EXPECT_EQ(dump[64000 + 200 * 3 + 2], 21);
-    EXPECT_EQ(dump[64000 + 15 * 3], 63);  // the default palette's white
+    EXPECT_EQ(dump[64000 + 15 * 3], 63); // the default palette's white
 
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -219,8 +219,8 @@ TEST_F(HeadlessRunTest, UnwritableShotEndsTheRun)
 
 struct SetLengthCase {
     const char* name;
-    const char* script;  // empty: none
-    bool dumpAfterTheEnd;  // the script goes on with a dump 2 s after its last line
+    const char* script;   // empty: none
+    bool dumpAfterTheEnd; // the script goes on with a dump 2 s after its last line
     int seconds;
 };
 
@@ -261,4 +261,4 @@ TEST_F(HeadlessRunTest, ProgramEndingBeforeItsSecondsGivesItsOwnStatus)
     EXPECT_EQ(RunHeadless(options, PictureProgram), 7);
 }
 
-}  // namespace
+} // namespace

@@ -1,7 +1,7 @@
 // Parsing the headless frontend's scripts: the actions, their times, and the errors.
 #include <gtest/gtest.h>
 
-#include "platform/host/headless_script.h"
+#include "platform/host/headless/headless_script.h"
 
 namespace {
 
@@ -110,4 +110,4 @@ TEST(ScriptTest, EmptyScriptHasNoActions)
     EXPECT_EQ(script.endMilliseconds, 0u);
 }
 
-}  // namespace
+} // namespace

@@ -11,7 +11,7 @@
 
 #include "doubles/dsmf_builder.h"
 #include "platform/delay.h"
-#include "platform/host/machine.h"
+#include "platform/host/machine/machine.h"
 #include "platform/interrupts.h"
 #include "sound/music.h"
 #include "sound/music_file.h"

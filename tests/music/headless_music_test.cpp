@@ -175,9 +175,8 @@ class HeadlessMusicTest : public ::testing::Test {
         script += kVisitEnd;
         std::ofstream(run.folder / "visit.script") << script;
 
-        const std::string command = "cd '" + run.folder.string() +
-                                    "' && ZORV_DATA_DIR= BLASTER='" + blaster + "' '" +
-                                    ZORV_BINARY_DIR +
+        const std::string command = "cd '" + run.folder.string() + "' && ZORV_DATA_DIR= BLASTER='" +
+                                    blaster + "' '" + ZORV_BINARY_DIR +
                                     "/zorv' --headless --script visit.script --wav sound.wav"
                                     " > console.txt 2> errors.txt";
         EXPECT_EQ(std::system(command.c_str()), 0) << ReadAll(run.folder / "errors.txt");
@@ -326,8 +325,8 @@ TEST_F(MusicFileLayersTest, NoMusicFileAnywhereSaysWhereItLookedAndRunsSilently)
 {
     const DataRun none = Run("none", "", "");
     EXPECT_EQ(none.status, 0);
-    EXPECT_EQ(none.errors,
-              "zorv: no music file zorv.dat in " + fs::canonical(folder).string() + "; running without music\n");
+    EXPECT_EQ(none.errors, "zorv: no music file zorv.dat in " + fs::canonical(folder).string() +
+                               "; running without music\n");
     EXPECT_NEAR(none.sound.Seconds(), 3.0, 0.001);
     EXPECT_EQ(none.sound.Loudness(0, 3), 0.0);
 

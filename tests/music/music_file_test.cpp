@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/host/machine.h"
+#include "platform/host/machine/machine.h"
 #include "sound/music_file.h"
 #include "sound/sound_kit.h"
 #include "sound/sound_start.h"

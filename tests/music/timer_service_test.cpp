@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/delay.h"
-#include "platform/host/machine.h"
+#include "platform/host/machine/machine.h"
 #include "platform/interrupts.h"
 #include "platform/ports.h"
 #include "sound/timer_service.h"

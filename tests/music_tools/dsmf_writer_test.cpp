@@ -1,4 +1,4 @@
-#include "tools/dsmf/dsmf_writer.h"
+#include "lib/dsmf/dsmf_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/dsmf/file_bytes.h"
+#include "lib/dsmf/file_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/mod2dsmf/module_conversion.h"
+#include "lib/module_conversion/module_conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "tools/dsmf/dsmf_writer.h"
-#include "tools/dsmf/file_bytes.h"
+#include "lib/dsmf/dsmf_writer.h"
+#include "lib/dsmf/file_bytes.h"
 #include "tools/zorv_render/kit_session.h"
 
 namespace {

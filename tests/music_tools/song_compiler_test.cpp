@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/dsmf/dsmf_writer.h"
+#include "lib/dsmf/dsmf_writer.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/wav_file.h"
+#include "platform/host/output/wav_file.h"
 #include "tools/zorv_render/wav_stream.h"
 
 namespace {

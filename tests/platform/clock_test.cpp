@@ -28,12 +28,12 @@ TEST_F(ClockTest, RegistersHoldBcdValuesOfTheStartTime)
         uint8_t index, value;
     };
     const Register kRegisters[] = {
-        {0x00, 0x58}, {0x02, 0x47}, {0x04, 0x21}, {0x06, 0x05},  // a Thursday
+        {0x00, 0x58}, {0x02, 0x47}, {0x04, 0x21}, {0x06, 0x05}, // a Thursday
         {0x07, 0x29}, {0x08, 0x02}, {0x09, 0x24}, {0x32, 0x20}, {0x0B, 0x02},
     };
     for (const Register& r : kRegisters)
         EXPECT_EQ(ReadClock(r.index), r.value) << "register " << int(r.index);
-    EXPECT_EQ(ReadClock(0x80 | 0x04), 0x21);  // bit 7 masks the NMI and is no part of the index
+    EXPECT_EQ(ReadClock(0x80 | 0x04), 0x21); // bit 7 masks the NMI and is no part of the index
 }
 
 TEST_F(ClockTest, RunsOnWithTheMachineAcrossMidnightAndTheLeapDay)
@@ -134,4 +134,4 @@ TEST_F(ClockTest, MidnightRolloverMovesTheDateOnAtMonthAndYearEnds)
     }
 }
 
-}  // namespace
+} // namespace

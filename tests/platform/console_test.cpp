@@ -44,15 +44,15 @@ TEST_F(ConsoleTest, BufferTakesALongLineAndRefusesWhatDoesNotFit)
     EXPECT_EQ(ConsoleReadCode(), 'x');
     EXPECT_EQ(ConsoleReadCode(), 0);
     EXPECT_EQ(ConsoleReadCode(), 80);
-    EXPECT_FALSE(host::PushKey(0));    // no key has the value 0
-    EXPECT_FALSE(host::PushKey(512));  // nor a value past the scan codes
+    EXPECT_FALSE(host::PushKey(0));   // no key has the value 0
+    EXPECT_FALSE(host::PushKey(512)); // nor a value past the scan codes
 }
 
 TEST_F(ConsoleTest, BusyWaitForAKeyJumpsToTheNextScheduledAction)
 {
     host::ScheduleAt(1 * kSecond, [] {});
     host::ScheduleAt(3 * kSecond, [] { host::PushKey('k'); });
-    EXPECT_FALSE(ConsoleKeyWaiting());  // the first test that finds nothing moves no time
+    EXPECT_FALSE(ConsoleKeyWaiting()); // the first test that finds nothing moves no time
     EXPECT_EQ(host::NowNanoseconds(), 0u);
     EXPECT_FALSE(ConsoleKeyWaiting());
     EXPECT_EQ(host::NowNanoseconds(), 1 * kSecond);
@@ -91,7 +91,7 @@ TEST_F(ConsoleTest, StallHandlerMayBringAKey)
 TEST_F(ConsoleTest, OutputGoesToTheTranscriptAndTheTextCells)
 {
     ConsolePrintf("Name: %s\n", "Ann");
-    ConsolePrintf("ab%c %c", 8, 8);  // the echo that takes a character back off the line
+    ConsolePrintf("ab%c %c", 8, 8); // the echo that takes a character back off the line
     ConsolePrintf("c");
     EXPECT_EQ(host::ConsoleTranscript(), "Name: Ann\nab\b \bc");
     EXPECT_EQ(Row(0), "Name: Ann");
@@ -129,4 +129,4 @@ TEST_F(ConsoleTest, ModeSetClearsTheTextScreen)
     EXPECT_EQ(BiosGetVideoMode(), 3);
 }
 
-}  // namespace
+} // namespace

@@ -22,7 +22,7 @@ TEST_F(DacTest, DataWritesFillEntriesInTurnFromTheWriteIndex)
         PortOut(0x3C9, value);
     ExpectColour(254, 1, 2, 3);
     ExpectColour(255, 4, 5, 6);
-    ExpectColour(0, 7, 8, 9);  // the index wraps from 255 to 0
+    ExpectColour(0, 7, 8, 9); // the index wraps from 255 to 0
 }
 
 TEST_F(DacTest, KeepsSixBitsOfEachIntensity)
@@ -40,7 +40,7 @@ TEST_F(DacTest, NewWriteIndexDropsAHalfWrittenEntry)
     PortOut(0x3C8, 9);
     PortOut(0x3C9, 10);
     PortOut(0x3C9, 11);
-    PortOut(0x3C8, 12);  // the two bytes for entry 9 are forgotten
+    PortOut(0x3C8, 12); // the two bytes for entry 9 are forgotten
     PortOut(0x3C9, 1);
     PortOut(0x3C9, 2);
     PortOut(0x3C9, 3);
@@ -70,7 +70,7 @@ TEST_F(DacTest, PixelMaskIsKeptAndAModeSetRestoresIt)
 TEST_F(DacTest, ModeNineteenLoadsTheDefaultPalette)
 {
     PortOut(0x3C8, 0);
-    PortOut(0x3C9, 9);  // overwritten by the mode set
+    PortOut(0x3C9, 9); // overwritten by the mode set
     PortOut(0x3C9, 9);
     PortOut(0x3C9, 9);
     BiosSetVideoMode(kVideoMode19);
@@ -95,9 +95,9 @@ TEST_F(DacTest, TextModeLoadsTheSixtyFourEgaColours)
     BiosSetVideoMode(3);
     ExpectColour(1, 0, 0, 42);
     ExpectColour(7, 42, 42, 42);
-    ExpectColour(20, 42, 21, 0);   // brown, where text colour 6 shows
-    ExpectColour(56, 21, 21, 21);  // dark grey, text colour 8
+    ExpectColour(20, 42, 21, 0);  // brown, where text colour 6 shows
+    ExpectColour(56, 21, 21, 21); // dark grey, text colour 8
     ExpectColour(63, 63, 63, 63);
 }
 
-}  // namespace
+} // namespace

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "platform/files.h"
-#include "platform/host/data_directory.h"
+#include "platform/host/machine/data_directory.h"
 #include "tests/platform/machine_fixture.h"
 
 namespace {
@@ -94,7 +94,7 @@ TEST_F(DataDirectoryTest, FilesAreCreatedRenamedAndRemovedInTheCurrentDirectoryO
     EXPECT_TRUE(fs::exists(root / "here" / "ANN.APP"));
 
     EXPECT_TRUE(FileRemove("ANN.APP"));
-    EXPECT_FALSE(FileRemove("ANN.APP"));  // the data's copy is not the current directory's
+    EXPECT_FALSE(FileRemove("ANN.APP")); // the data's copy is not the current directory's
     EXPECT_TRUE(fs::exists(root / "data" / "ANN.APP"));
 }
 
@@ -113,15 +113,15 @@ TEST_P(ProgramDataDirectoryTest, FollowsWhereTheExecutableLies)
 
 INSTANTIATE_TEST_SUITE_P(
     Places, ProgramDataDirectoryTest,
-    testing::Values(
-        ProgramDataCase{"BuildTree", fs::path(ZORV_BINARY_DIR) / "zorv",
-                        fs::path(ZORV_SOURCE_DIR) / "assets"},
-        ProgramDataCase{"BuildTreeThroughADotDot",
-                        fs::path(ZORV_BINARY_DIR) / "tests" / ".." / "zorv",
-                        fs::path(ZORV_SOURCE_DIR) / "assets"},
-        ProgramDataCase{"InstalledPrefix", "/opt/zorv/bin/zorv", "/opt/zorv/share/zorv"},
-        ProgramDataCase{"SystemPrefix", "/usr/bin/zorv", "/usr/share/zorv"},
-        ProgramDataCase{"NoExecutableKnown", "", ""}),
+    testing::Values(ProgramDataCase{"BuildTree", fs::path(ZORV_BINARY_DIR) / "zorv",
+                                    fs::path(ZORV_SOURCE_DIR) / "assets"},
+                    ProgramDataCase{"BuildTreeThroughADotDot",
+                                    fs::path(ZORV_BINARY_DIR) / "tests" / ".." / "zorv",
+                                    fs::path(ZORV_SOURCE_DIR) / "assets"},
+                    ProgramDataCase{"InstalledPrefix", "/opt/zorv/bin/zorv",
+                                    "/opt/zorv/share/zorv"},
+                    ProgramDataCase{"SystemPrefix", "/usr/bin/zorv", "/usr/share/zorv"},
+                    ProgramDataCase{"NoExecutableKnown", "", ""}),
     [](const testing::TestParamInfo<ProgramDataCase>& place) { return place.param.name; });
 
 TEST(RunningExecutableTest, IsThisTestBinary)
@@ -129,4 +129,4 @@ TEST(RunningExecutableTest, IsThisTestBinary)
     EXPECT_EQ(host::RunningExecutable().filename(), "test_platform");
 }
 
-}  // namespace
+} // namespace

@@ -66,9 +66,9 @@ TEST_F(ExitTest, CleanupListHasRoomForEight)
     for (int i = 0; i < kMaxExitCleanups; ++i)
         EXPECT_TRUE(AddExitCleanup(kCleanups[i]));
     EXPECT_FALSE(AddExitCleanup(kCleanups[kMaxExitCleanups]));
-    RemoveExitCleanup(kCleanups[kMaxExitCleanups]);  // not on the list: ignored
+    RemoveExitCleanup(kCleanups[kMaxExitCleanups]); // not on the list: ignored
     RemoveExitCleanup(kCleanups[0]);
     EXPECT_TRUE(AddExitCleanup(kCleanups[kMaxExitCleanups]));
 }
 
-}  // namespace
+} // namespace

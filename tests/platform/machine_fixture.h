@@ -2,7 +2,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "platform/host/machine.h"
+#include "platform/host/machine/fault_controls.h"
+#include "platform/host/machine/machine.h"
 
 class MachineTest : public ::testing::Test {
   protected:

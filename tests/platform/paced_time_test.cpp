@@ -9,8 +9,8 @@
 namespace {
 
 struct PaceCall {
-    uint64_t at;            // where the machine's clock is to go
-    uint64_t machineNow;    // where it stood when asked
+    uint64_t at;         // where the machine's clock is to go
+    uint64_t machineNow; // where it stood when asked
 
     bool operator==(const PaceCall&) const = default;
 };
@@ -43,8 +43,8 @@ TEST_F(PacedTimeTest, DelayWaitsForTheOutsideClockBeforeTheMachineMovesOn)
 {
     DelayMilliseconds(5);
     DelayMilliseconds(2);
-    EXPECT_EQ(calls, (std::vector<PaceCall>{{5 * kMillisecond, 0},
-                                            {7 * kMillisecond, 5 * kMillisecond}}));
+    EXPECT_EQ(calls,
+              (std::vector<PaceCall>{{5 * kMillisecond, 0}, {7 * kMillisecond, 5 * kMillisecond}}));
     EXPECT_EQ(host::NowNanoseconds(), 7 * kMillisecond);
 }
 
@@ -60,7 +60,7 @@ TEST_F(PacedTimeTest, KeyWaitStepsOnUntilAKeyArrivesWithTheTicksDelivered)
     EXPECT_EQ(calls.back().at, 1 * kSecond);
     EXPECT_EQ(calls.size(), 1 * kSecond / host::kPacedKeyWaitNanoseconds);
     EXPECT_EQ(host::NowNanoseconds(), 1 * kSecond);
-    EXPECT_EQ(host::BiosTicks() - ticksBefore, 18u);  // 18.2 a second
+    EXPECT_EQ(host::BiosTicks() - ticksBefore, 18u); // 18.2 a second
 }
 
 } // namespace

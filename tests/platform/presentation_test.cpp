@@ -1,7 +1,7 @@
 // What a person sees: mode 19 through the pixel mask and the DAC, text through the font.
 #include "platform/console.h"
-#include "platform/host/console_font.h"
-#include "platform/host/presentation.h"
+#include "platform/host/chips/console_font.h"
+#include "platform/host/output/presentation.h"
 #include "platform/ports.h"
 #include "platform/video.h"
 #include "tests/platform/machine_fixture.h"
@@ -30,10 +30,10 @@ TEST_F(PresentationTest, GraphicsWidenSixBitsAndApplyThePixelMask)
     host::PresentDisplay(picture);
     ASSERT_EQ(picture.width, 320);
     ASSERT_EQ(picture.height, 200);
-    EXPECT_EQ(picture.pixels[0], 0xFFFF8204u);  // 63 -> 255, 32 -> 130, 1 -> 4
+    EXPECT_EQ(picture.pixels[0], 0xFFFF8204u); // 63 -> 255, 32 -> 130, 1 -> 4
     EXPECT_EQ(picture.pixels[319], 0xFFFF8204u);
     EXPECT_EQ(picture.pixels[320 * 199 + 319], 0xFF0041FFu);
-    PortOut(0x3C6, 0x0F);  // the pixel 0x13 now shows register 0x03
+    PortOut(0x3C6, 0x0F); // the pixel 0x13 now shows register 0x03
     host::PresentDisplay(picture);
     EXPECT_EQ(picture.pixels[0], 0xFF0041FFu);
 }
@@ -53,7 +53,7 @@ TEST_F(PresentationTest, TextCellsDrawTheFontInTheAttributeColours)
             ASSERT_EQ(picture.pixels[line * 640 + x], set ? kGrey : kBlack) << line << "," << x;
         }
     }
-    host::PresentDisplay(picture, true);  // the cursor stands under the next cell
+    host::PresentDisplay(picture, true); // the cursor stands under the next cell
     EXPECT_EQ(picture.pixels[15 * 640 + 8], kGrey);
     EXPECT_EQ(picture.pixels[13 * 640 + 8], kBlack);
 }
@@ -61,8 +61,8 @@ TEST_F(PresentationTest, TextCellsDrawTheFontInTheAttributeColours)
 TEST_F(PresentationTest, TextColoursPassTheAttributeControllerToTheDac)
 {
     uint8_t cells[4000] = {};
-    cells[0] = 0xDB;  // a full block
-    cells[1] = 0x16;  // brown on blue
+    cells[0] = 0xDB; // a full block
+    cells[1] = 0x16; // brown on blue
     uint32_t table[256];
     uint8_t dac[256][3] = {};
     dac[20][0] = 42;
@@ -74,7 +74,7 @@ TEST_F(PresentationTest, TextColoursPassTheAttributeControllerToTheDac)
     const bool blockIsSolid = host::kConsoleFont[0xDB][8] == 0xFF;
     ASSERT_TRUE(blockIsSolid);
     EXPECT_EQ(out[8 * 640 + 3], 0xFFAA5500u);
-    EXPECT_EQ(out[8 * 640 + 8], 0xFF000000u);  // the next cell: black on black
+    EXPECT_EQ(out[8 * 640 + 8], 0xFF000000u); // the next cell: black on black
     cells[0] = ' ';
     host::PresentText(cells, table, nullptr, out.data());
     EXPECT_EQ(out[8 * 640 + 3], 0xFF0000AAu);
@@ -144,4 +144,4 @@ TEST_F(PresentDisplayChangesTest, TextRowsChangeWithTheirCellsAndTheCursor)
     EXPECT_EQ(ChangedRows(), Rows(0, 200));
 }
 
-}  // namespace
+} // namespace

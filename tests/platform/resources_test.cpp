@@ -281,7 +281,7 @@ TEST_F(FileTest, ObserverHearsOfEachFilePutInPlaceAndNotOfAFailedRename)
     const std::string from = PathOf("b.tmp"), to = PathOf("B.APP");
     std::ofstream(from) << "answers";
     EXPECT_TRUE(FileRename(from.c_str(), to.c_str()));
-    EXPECT_FALSE(FileRename(from.c_str(), to.c_str()));  // gone already
+    EXPECT_FALSE(FileRename(from.c_str(), to.c_str())); // gone already
     EXPECT_EQ(finished, std::vector<std::string>{to});
 }
 

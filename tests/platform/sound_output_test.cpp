@@ -52,25 +52,25 @@ TEST_F(SoundOutputTest, PlayPositionIsTheElapsedTimeTimesTheRate)
         DelayMilliseconds(ms);
     EXPECT_EQ(SoundOutputPlayedFrames(), 22050u);
     DelayMilliseconds(1);
-    EXPECT_EQ(SoundOutputPlayedFrames(), 22072u);  // floor(1.001 * 22050)
+    EXPECT_EQ(SoundOutputPlayedFrames(), 22072u); // floor(1.001 * 22050)
 }
 
 TEST_F(SoundOutputTest, CapturePlaysWhatWasWrittenAndSilenceElsewhere)
 {
-    DelayMilliseconds(1);  // 22 frames of silence before the card starts
+    DelayMilliseconds(1); // 22 frames of silence before the card starts
     ASSERT_TRUE(SoundOutputStart(0x220, 7, 1, 22050));
     const std::vector<int16_t> ahead = Frames(10, 100);
     SoundOutputWrite(ahead.data(), 10);
-    DelayMilliseconds(1);  // 22 frames played: the 10 written, then 12 silent
+    DelayMilliseconds(1); // 22 frames played: the 10 written, then 12 silent
     const std::vector<int16_t> late = Frames(30, 500);
-    SoundOutputWrite(late.data(), 30);  // positions 10 to 39: 10 to 21 were played already
+    SoundOutputWrite(late.data(), 30); // positions 10 to 39: 10 to 21 were played already
     DelayMilliseconds(1);
     SoundOutputStop();
     DelayMilliseconds(1);
 
     const std::vector<int16_t>& played = host::PlayedSound();
     EXPECT_EQ(host::PlayedSoundRate(), 22050u);
-    ASSERT_EQ(played.size(), 2u * 88);  // the whole 4 ms at 22050 frames a second
+    ASSERT_EQ(played.size(), 2u * 88); // the whole 4 ms at 22050 frames a second
     for (int frame = 0; frame < 88; ++frame) {
         int16_t expected = 0;
         const int position = frame - 22;
@@ -90,4 +90,4 @@ TEST_F(SoundOutputTest, CaptureWithoutACardIsSilenceAtTheDefaultRate)
     EXPECT_EQ(host::PlayedSound().size(), 2u * 22050);
 }
 
-}  // namespace
+} // namespace

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/host/sound_card.h"
+#include "platform/host/chips/sound_card.h"
 
 namespace {
 

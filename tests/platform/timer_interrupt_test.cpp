@@ -66,7 +66,7 @@ TEST_F(TimerInterruptTest, ReprogrammingRestartsTheCounterAtTheHighByte)
     DelayMilliseconds(3);
     PortOut(0x43, 0x36);
     PortOut(0x40, 0x95);
-    DelayMilliseconds(50);  // the channel waits for its high byte: no tick meanwhile
+    DelayMilliseconds(50); // the channel waits for its high byte: no tick meanwhile
     EXPECT_TRUE(tickTimes.empty());
     PortOut(0x40, 0x42);
     DelayMilliseconds(15);
@@ -77,10 +77,10 @@ TEST_F(TimerInterruptTest, ReprogrammingRestartsTheCounterAtTheHighByte)
 TEST_F(TimerInterruptTest, NoSecondInterruptBeforeTheEndOfInterrupt)
 {
     sendEoi = false;
-    ProgramTimer(1193);  // about 1 kHz
+    ProgramTimer(1193); // about 1 kHz
     DelayMilliseconds(20);
     EXPECT_EQ(tickTimes.size(), 1u);
-    PortOut(0x20, 0x20);  // the request that waited comes through at once
+    PortOut(0x20, 0x20); // the request that waited comes through at once
     EXPECT_EQ(tickTimes.size(), 2u);
     EXPECT_EQ(tickTimes[1], 20 * kMillisecond);
 }
@@ -89,11 +89,11 @@ TEST_F(TimerInterruptTest, DisabledInterruptsHoldOneTickUntilEnabled)
 {
     ProgramTimer(1193);
     DisableInterrupts();
-    DisableInterrupts();  // a flag, not a count
+    DisableInterrupts(); // a flag, not a count
     DelayMilliseconds(20);
     EXPECT_TRUE(tickTimes.empty());
     EnableInterrupts();
-    ASSERT_EQ(tickTimes.size(), 1u);  // twenty ticks fell due, one request waited
+    ASSERT_EQ(tickTimes.size(), 1u); // twenty ticks fell due, one request waited
     EXPECT_EQ(tickTimes[0], 20 * kMillisecond);
     DelayMilliseconds(20);
     EXPECT_EQ(tickTimes.size(), 21u);
@@ -113,9 +113,9 @@ TEST_F(TimerInterruptTest, MaskedIrqZeroWaitsForTheMaskToClear)
 TEST_F(TimerInterruptTest, LatchedCountReadsBackLowThenHigh)
 {
     ProgramTimer(0x4295);
-    DelayMilliseconds(1);  // 1193 input clock periods of the 17045
-    PortOut(0x43, 0x00);   // latch channel 0
-    DelayMilliseconds(1);  // the latched value stays as it was
+    DelayMilliseconds(1); // 1193 input clock periods of the 17045
+    PortOut(0x43, 0x00);  // latch channel 0
+    DelayMilliseconds(1); // the latched value stays as it was
     const uint8_t low = PortIn(0x40);
     const uint8_t high = PortIn(0x40);
     EXPECT_EQ(low | high << 8, 17045 - 1193);
@@ -124,7 +124,7 @@ TEST_F(TimerInterruptTest, LatchedCountReadsBackLowThenHigh)
 void ChainingRoutine()
 {
     tickTimes.push_back(host::NowNanoseconds());
-    DisableInterrupts();  // inside a routine the flag is clear already: no effect
+    DisableInterrupts(); // inside a routine the flag is clear already: no effect
     EnableInterrupts();
     CallInterruptRoutine(RecordingRoutine);
 }
@@ -132,16 +132,16 @@ void ChainingRoutine()
 TEST_F(TimerInterruptTest, ChainedRoutineEndsTheInterrupt)
 {
     SetInterruptVector(kTimerVector, ChainingRoutine);
-    ProgramTimer(11932);  // 100 Hz
+    ProgramTimer(11932); // 100 Hz
     DelayMilliseconds(105);
-    EXPECT_EQ(tickTimes.size(), 20u);  // ten ticks, each recorded by both routines
+    EXPECT_EQ(tickTimes.size(), 20u); // ten ticks, each recorded by both routines
 }
 
 TEST_F(TimerInterruptTest, BiosRoutineKeepsTheTimeOfDay)
 {
     host::MachineConfig config = Config();
     config.startTime = {1996, 12, 31, 12, 0, 0};
-    host::ResetMachine(config);  // the BIOS routine back on vector 08h
+    host::ResetMachine(config); // the BIOS routine back on vector 08h
     const uint32_t before = host::BiosTicks();
     DelayMilliseconds(60000);
     EXPECT_EQ(host::BiosTicks() - before, static_cast<uint32_t>(60 * 1193182.0 / 65536));
@@ -162,4 +162,4 @@ TEST_F(TimerInterruptTest, BiosMidnightRolloverAdvancesTheDate)
     EXPECT_EQ(now.second, 0);
 }
 
-}  // namespace
+} // namespace

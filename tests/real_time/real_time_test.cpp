@@ -1,8 +1,8 @@
 // The machine in real time, as the window runs it: the timer interrupt on its own thread,
 // delays to absolute deadlines, and the program on a thread of its own.
 #include <atomic>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -69,7 +69,7 @@ TEST_F(RealTimeTest, ShortDelaysAddUpWithoutDrift)
 TEST_F(RealTimeTest, TimerInterruptComesAtTheProgrammedRate)
 {
     SetInterruptVector(kTimerVector, CountingRoutine);
-    ProgramTimer(11932);  // 100 Hz
+    ProgramTimer(11932); // 100 Hz
     DelayMilliseconds(500);
     EXPECT_NEAR(ticks.load(), 50, 5);
 }
@@ -79,7 +79,7 @@ TEST_F(RealTimeTest, TimerInterruptComesAtTheProgrammedRate)
 TEST_F(RealTimeTest, AWaitingProgramRunsTheTimerRoutineItself)
 {
     SetInterruptVector(kTimerVector, CountingRoutine);
-    ProgramTimer(11932);  // 100 Hz
+    ProgramTimer(11932); // 100 Hz
     DelayMilliseconds(300);
     EXPECT_NEAR(ticks.load(), 30, 4);
     EXPECT_EQ(ticksOnOtherThreads.load(), 0);
@@ -91,7 +91,7 @@ TEST_F(RealTimeTest, TheTimerInterruptsABusyProgram)
 {
     SetInterruptVector(kTimerVector, CountingRoutine);
     ProgramTimer(11932);  // 100 Hz
-    DelayMilliseconds(5);  // a wait, then work: the alarm must be set again as it ends
+    DelayMilliseconds(5); // a wait, then work: the alarm must be set again as it ends
     ticks = 0;
     const auto start = Clock::now();
     while (Clock::now() - start < std::chrono::milliseconds(300)) {
@@ -103,7 +103,7 @@ TEST_F(RealTimeTest, TheTimerInterruptsABusyProgram)
 TEST_F(RealTimeTest, NoRoutineRunsWhileInterruptsAreDisabled)
 {
     SetInterruptVector(kTimerVector, CountingRoutine);
-    ProgramTimer(1193);  // 1 kHz
+    ProgramTimer(1193); // 1 kHz
     DelayMilliseconds(20);
     DisableInterrupts();
     const int before = ticks.load();
@@ -128,7 +128,7 @@ TEST_F(RealTimeTest, AudioDeviceGetsWhatTheCardPlayedInOrder)
     const auto afterStart = Clock::now();
     SoundOutputWrite(ramp.data(), 4096);
     int16_t pulled[2 * 1536];
-    host::PullSound(pulled, 512);  // the queue is still filling: silence
+    host::PullSound(pulled, 512); // the queue is still filling: silence
     EXPECT_EQ(pulled[2 * 100], 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     // The card's position follows the clock, not the device's pulls: it lies between the
@@ -179,7 +179,7 @@ TEST_F(RealTimeTest, ExitRequestEndsAProgramWaitingForAKey)
     cleanedUp = false;
     host::StartProgram(WaitingProgram);
     EXPECT_FALSE(host::WaitForProgramEnd(std::chrono::milliseconds(50)).has_value());
-    host::PushKey('x');  // read and ignored: the program goes on waiting
+    host::PushKey('x'); // read and ignored: the program goes on waiting
     host::RequestExit(0);
     EXPECT_EQ(host::WaitForProgramEnd(std::chrono::seconds(5)), 0);
     EXPECT_TRUE(cleanedUp);
@@ -196,8 +196,8 @@ TEST_F(RealTimeTest, MachineStopsAfterAProgramEndedWithInterruptsDisabled)
 {
     host::StartProgram(ProgramEndingWithInterruptsDisabled);
     EXPECT_EQ(host::WaitForProgramEnd(std::chrono::seconds(5)), 3);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a tick waits for the flag
-    host::ResetMachine(Config());  // returns: the timer thread gives up its wait
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a tick waits for the flag
+    host::ResetMachine(Config()); // returns: the timer thread gives up its wait
 }
 
 // The frontend's halt hook: once for each wait that sleeps, on the main flow's thread, with
@@ -229,11 +229,11 @@ class HaltHookTest : public RealTimeTest {
 TEST_F(HaltHookTest, RunsOnceForEachWaitThatSleeps)
 {
     SetInterruptVector(kTimerVector, CountingRoutine);
-    ProgramTimer(11932);  // 100 Hz: the waits below also wake for ticks
+    ProgramTimer(11932); // 100 Hz: the waits below also wake for ticks
     for (int step = 0; step < 5; ++step)
         DelayMilliseconds(25);
     EXPECT_EQ(halts.load(), 5);
-    DelayMilliseconds(0);  // over at once
+    DelayMilliseconds(0); // over at once
     EXPECT_EQ(halts.load(), 5);
     DisableInterrupts();
     DelayMilliseconds(10);
@@ -293,12 +293,12 @@ TEST_F(WakeGridTest, WakePointsAreTicksNextToTheGridWhileTheTimerTicksOnceAStep)
 {
     struct Case {
         uint16_t count;
-        double tick;  // nanoseconds from one tick to the next; 0: wakes on the grid itself
+        double tick; // nanoseconds from one tick to the next; 0: wakes on the grid itself
     };
     const Case cases[] = {
-        {11932, 11932 * 1e9 / 1193182},  // 100 Hz
-        {59659, 59659 * 1e9 / 1193182},  // 20 Hz, 49.9999 ms: still a tick a grid step
-        {0, 0},                          // 18.2 Hz, the BIOS's rate: slower than the grid
+        {11932, 11932 * 1e9 / 1193182}, // 100 Hz
+        {59659, 59659 * 1e9 / 1193182}, // 20 Hz, 49.9999 ms: still a tick a grid step
+        {0, 0},                         // 18.2 Hz, the BIOS's rate: slower than the grid
     };
     for (const Case& c : cases) {
         ProgramTimer(c.count);
@@ -338,4 +338,4 @@ TEST_F(WakeGridTest, AKeyWakesAProgramWaitingForItBeforeTheGridsPoint)
     EXPECT_LT(Clock::now() - pushed, std::chrono::milliseconds(30));
 }
 
-}  // namespace
+} // namespace

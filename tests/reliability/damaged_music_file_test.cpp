@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/machine.h"
+#include "platform/host/machine/machine.h"
 #include "sound/kit_render.h"
 #include "sound/music_file.h"
 #include "sound/sound_kit.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/delay.h"
-#include "platform/host/machine.h"
+#include "platform/host/machine/machine.h"
 #include "platform/sound_output.h"
 
 namespace {

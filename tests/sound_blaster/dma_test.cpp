@@ -139,10 +139,8 @@ TEST(IrqLine, VectorsMasksAndControllers)
         bool second;
     } cases[] = {
         {2, 0x71, 0xA0, 0xA1, 0x02, true}, // line 9 on an AT
-        {3, 0x0B, 0x20, 0x21, 0x08, false},
-        {5, 0x0D, 0x20, 0x21, 0x20, false},
-        {7, 0x0F, 0x20, 0x21, 0x80, false},
-        {10, 0x72, 0xA0, 0xA1, 0x04, true},
+        {3, 0x0B, 0x20, 0x21, 0x08, false}, {5, 0x0D, 0x20, 0x21, 0x20, false},
+        {7, 0x0F, 0x20, 0x21, 0x80, false}, {10, 0x72, 0xA0, 0xA1, 0x04, true},
     };
     for (const auto& c : cases) {
         const IrqLine* line = FindIrqLine(c.number);
@@ -185,4 +183,4 @@ TEST(IrqLine, AnswerAcknowledgesTheCardOnlyWhenItsLineIsInService)
     }
 }
 
-}  // namespace
+} // namespace

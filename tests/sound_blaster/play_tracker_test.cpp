@@ -32,12 +32,9 @@ TEST_F(PlayTrackerTest, PlayedFramesAddUpRoundTheRing)
         uint32_t played;
         uint16_t spanFirst, spanCount;
     } steps[] = {
-        {0, 0, 0, 0},       // not moved
-        {300, 300, 0, 300},
-        {999, 999, 300, 699},
-        {20, 1020, 999, 21}, // past the ring's end
-        {20, 1020, 20, 0},
-        {19, 2019, 20, 999}, // all but one frame of a lap
+        {0, 0, 0, 0},                                                  // not moved
+        {300, 300, 0, 300}, {999, 999, 300, 699}, {20, 1020, 999, 21}, // past the ring's end
+        {20, 1020, 20, 0},  {19, 2019, 20, 999},                       // all but one frame of a lap
     };
     for (const auto& step : steps) {
         tracker.written = tracker.played + 999; // never behind, so no underruns to muddle it
@@ -123,4 +120,4 @@ TEST_F(PlayTrackerTest, CountersWrap)
     EXPECT_EQ(tracker.underrunFrames, 0x158u - 0x100u);
 }
 
-}  // namespace
+} // namespace

@@ -21,10 +21,15 @@ TEST(ProTimeConstant, KnownRates)
         uint8_t timeConstant;
         uint16_t played;
     } cases[] = {
-        {22050, 1, 211, 22222}, {11025, 2, 211, 11111}, {11025, 1, 165, 10989},
-        {44100, 1, 233, 43478}, {8000, 1, 131, 8000},   {4000, 2, 131, 4000},
+        {22050, 1, 211, 22222},
+        {11025, 2, 211, 11111},
+        {11025, 1, 165, 10989},
+        {44100, 1, 233, 43478},
+        {8000, 1, 131, 8000},
+        {4000, 2, 131, 4000},
         // Slower than the clock allows: the largest divisor.
-        {1000, 2, 0, 1953},     {0, 2, 0, 1953},
+        {1000, 2, 0, 1953},
+        {0, 2, 0, 1953},
         {60000, 2, 248, 62500},
     };
     for (const auto& c : cases) {
@@ -71,15 +76,14 @@ TEST(Sb16WordChannel, TheLowestOfChannels5To7Set)
         uint8_t reg;
         uint8_t channel;
     } cases[] = {
-        {0x22, 5},       // DOSBox's default: 8-bit channel 1, 16-bit channel 5
-        {0x42, 6}, {0x88, 7},
-        {0xA2, 5},       // two set: the lowest
-        {0x02, 0},       // byte channels only
-        {0x10, 0},       // bit 4 stands for channel 4, the link between the controllers
+        {0x22, 5},                       // DOSBox's default: 8-bit channel 1, 16-bit channel 5
+        {0x42, 6}, {0x88, 7}, {0xA2, 5}, // two set: the lowest
+        {0x02, 0},                       // byte channels only
+        {0x10, 0}, // bit 4 stands for channel 4, the link between the controllers
         {0x00, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Sb16WordChannel(c.reg), c.channel) << "register 0x" << std::hex << int(c.reg);
 }
 
-}  // namespace
+} // namespace

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/delay.h"
-#include "platform/host/machine.h"
+#include "platform/host/machine/machine.h"
 #include "platform/sound_output.h"
 #include "song_fixture.h"
 #include "sound/kit_render.h"

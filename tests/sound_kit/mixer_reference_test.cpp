@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/machine.h"
+#include "platform/host/machine/machine.h"
 #include "song_fixture.h"
 #include "sound/kit_mixer.h"
 #include "sound/kit_player.h"

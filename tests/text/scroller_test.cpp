@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "assets/texts.h"
-#include "platform/host/machine.h"
+#include "platform/host/machine/fault_controls.h"
+#include "platform/host/machine/machine.h"
 #include "platform/memory.h"
 #include "platform/video.h"
 #include "tests/text/test_font.h"

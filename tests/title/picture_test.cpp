@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "assets/builtin_picture.h"
-#include "platform/host/machine.h"
+#include "platform/host/machine/fault_controls.h"
+#include "platform/host/machine/machine.h"
 #include "platform/memory.h"
 #include "platform/video.h"
 

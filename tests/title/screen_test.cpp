@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "assets/builtin_picture.h"
-#include "platform/host/machine.h"
+#include "platform/host/machine/machine.h"
 #include "platform/video.h"
 #include "tests/title/virtual_time.h"
 

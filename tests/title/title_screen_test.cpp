@@ -9,7 +9,8 @@
 
 #include "assets/builtin_picture.h"
 #include "platform/console.h"
-#include "platform/host/machine.h"
+#include "platform/host/machine/fault_controls.h"
+#include "platform/host/machine/machine.h"
 #include "platform/process.h"
 #include "tests/title/title_screen_checks.h"
 #include "tests/title/virtual_time.h"

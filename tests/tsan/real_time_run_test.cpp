@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/machine.h"
-#include "platform/host/presentation.h"
+#include "platform/host/machine/machine.h"
+#include "platform/host/output/presentation.h"
 #include "title/title_screen.h"
 
 namespace fs = std::filesystem;

@@ -106,7 +106,6 @@ std::string ModifierCaseName(const ::testing::TestParamInfo<ModifierCase>& info)
     return info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modifiers, PageKeyTest, ::testing::ValuesIn(kModifiers),
-                         ModifierCaseName);
+INSTANTIATE_TEST_SUITE_P(Modifiers, PageKeyTest, ::testing::ValuesIn(kModifiers), ModifierCaseName);
 
 } // namespace

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/host/frontends.h"
+#include "platform/host/window/window_frontend.h"
 
 namespace {
 

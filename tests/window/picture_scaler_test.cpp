@@ -1,6 +1,6 @@
 // Scaling the presented frame up: the axis maps, the blend of two pixels, and whole rows of
 // small pictures.
-#include "platform/host/window/picture_scaler.h"
+#include "platform/host/output/picture_scaler.h"
 
 #include <gtest/gtest.h>
 

@@ -261,9 +261,9 @@ TEST_F(WindowPictureTest, CanvasesTakingTurnsGetTheRowsTheyMissed)
     PaintRow(frame, 160, kChange);
     std::vector<uint8_t> row160 = none;
     row160[160] = 1;
-    draw(other, row160);  // row 160 now, and row 40 missed
+    draw(other, row160); // row 160 now, and row 40 missed
     EXPECT_EQ(picture_.bands.size(), 2u);
-    draw(first, none);  // row 160 missed
+    draw(first, none); // row 160 missed
     EXPECT_EQ(picture_.bands.size(), 1u);
     // Both canvases now hold the frame as drawn whole.
     std::vector<uint32_t> wholePixels(pixels_.size(), kUntouched);

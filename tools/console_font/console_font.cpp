@@ -214,7 +214,7 @@ int main(int argc, char** argv)
         std::printf("//%s%s\n", line.empty() ? "" : " ", line.c_str());
         lineStart = lineEnd + 1;
     }
-    std::printf("\n#include \"platform/host/console_font.h\"\n\nnamespace host {\n\n"
+    std::printf("\n#include \"platform/host/chips/console_font.h\"\n\nnamespace host {\n\n"
                 "// clang-format off\n"
                 "const uint8_t kConsoleFont[256][16] = {\n");
     int missing = 0;

@@ -18,7 +18,7 @@ uint32_t Paragraphs(uint32_t bytes)
     return (bytes + kMzParagraphBytes - 1) / kMzParagraphBytes;
 }
 
-}  // namespace
+} // namespace
 
 bool MakeMzHeader(const MzLayout& layout, uint8_t header[kMzHeaderBytes])
 {

@@ -1,9 +1,9 @@
 // mod2dsmf IN.mod OUT.dat: converts a module of the MOD family into a music file.
 #include <cstdio>
 
-#include "tools/dsmf/dsmf_writer.h"
-#include "tools/dsmf/file_bytes.h"
-#include "tools/mod2dsmf/module_conversion.h"
+#include "lib/dsmf/dsmf_writer.h"
+#include "lib/dsmf/file_bytes.h"
+#include "lib/module_conversion/module_conversion.h"
 
 int main(int argc, char** argv)
 {

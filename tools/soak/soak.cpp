@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "form/application_form.h"
-#include "platform/host/calendar.h"
-#include "platform/host/machine.h"
+#include "platform/host/chips/calendar.h"
+#include "platform/host/machine/machine.h"
 #include "sound/kit_mixer.h"
 #include "sound/kit_render.h"
 #include "sound/music_file.h"

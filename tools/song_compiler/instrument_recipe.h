@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/dsmf/dsmf_song.h"
+#include "lib/dsmf/dsmf_song.h"
 
 enum class Wave { kSine, kTriangle, kSaw, kSquare, kPulse, kNoise };
 

@@ -1,8 +1,8 @@
 // song_compiler SOURCE.txt OUT.dat: synthesises the song's instruments and writes the file.
 #include <cstdio>
 
-#include "tools/dsmf/dsmf_writer.h"
-#include "tools/dsmf/file_bytes.h"
+#include "lib/dsmf/dsmf_writer.h"
+#include "lib/dsmf/file_bytes.h"
 #include "tools/song_compiler/song_source.h"
 
 int main(int argc, char** argv)

@@ -4,7 +4,7 @@
 #include <map>
 #include <sstream>
 
-#include "tools/dsmf/dsmf_writer.h"
+#include "lib/dsmf/dsmf_writer.h"
 #include "tools/song_compiler/instrument_recipe.h"
 #include "tools/song_compiler/song_source.h"
 

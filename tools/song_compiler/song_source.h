@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/dsmf/dsmf_song.h"
+#include "lib/dsmf/dsmf_song.h"
 
 // Compiles the source into a song with synthesised instruments. Answers false with a
 // message naming the line in `error` when the source breaks a rule.

@@ -1,6 +1,6 @@
 #include "tools/zorv_render/kit_session.h"
 
-#include "platform/host/machine.h"
+#include "platform/host/machine/machine.h"
 #include "sound/kit_player.h"
 #include "sound/kit_render.h"
 #include "sound/music_file.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/host/wav_file.h"
+#include "platform/host/output/wav_file.h"
 
 namespace {
 

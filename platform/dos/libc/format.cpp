@@ -30,7 +30,7 @@ struct Formatter {
     }
 };
 
-}  // namespace
+} // namespace
 
 int FormatText(TextSink* sink, const char* format, va_list arguments)
 {
@@ -127,7 +127,7 @@ void WriteToBuffer(TextSink* sink, const char* text, size_t length)
     }
 }
 
-}  // namespace
+} // namespace
 
 int LIBC_NAME(snprintf)(char* buffer, size_t size, const char* format, ...)
 {

@@ -40,7 +40,7 @@ void MergeFollowingFree(BlockHeader* block)
     }
 }
 
-}  // namespace
+} // namespace
 
 void HeapStart(void* arena, size_t size)
 {

@@ -86,8 +86,9 @@ SDL_Scancode ScancodeForDomCode(const char* code)
     for (const NumberedKeys& family : kNumberedKeys) {
         const size_t length = std::strlen(family.prefix);
         int number = 0;
-        if (std::strncmp(code, family.prefix, length) == 0 && TrailingNumber(code + length, number) &&
-            number >= family.first && number <= family.last) {
+        if (std::strncmp(code, family.prefix, length) == 0 &&
+            TrailingNumber(code + length, number) && number >= family.first &&
+            number <= family.last) {
             return static_cast<SDL_Scancode>(family.scancode + (number - family.first));
         }
     }
@@ -106,7 +107,7 @@ uint16_t PageKeyCode(const char* code, unsigned pageModifiers)
         uint16_t sdl;
     };
     constexpr ModifierBit kModifiers[] = {
-        {kPageShift, KMOD_LSHIFT}, {kPageCtrl, KMOD_LCTRL},   {kPageAlt, KMOD_LALT},
+        {kPageShift, KMOD_LSHIFT},  {kPageCtrl, KMOD_LCTRL},  {kPageAlt, KMOD_LALT},
         {kPageCapsLock, KMOD_CAPS}, {kPageNumLock, KMOD_NUM},
     };
     uint16_t modifiers = 0;

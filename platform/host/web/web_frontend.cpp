@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/data_directory.h"
-#include "platform/host/display_dump.h"
-#include "platform/host/machine.h"
-#include "platform/host/presentation.h"
+#include "lib/dsmf/dsmf_writer.h"
+#include "lib/dsmf/file_bytes.h"
+#include "lib/module_conversion/module_conversion.h"
+#include "platform/host/machine/data_directory.h"
+#include "platform/host/machine/machine.h"
+#include "platform/host/output/display_dump.h"
+#include "platform/host/output/presentation.h"
 #include "platform/host/web/dom_keys.h"
-#include "tools/dsmf/dsmf_writer.h"
-#include "tools/dsmf/file_bytes.h"
-#include "tools/mod2dsmf/module_conversion.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr double kLongestTurnMilliseconds = 16;
 // the page goes to the current directory, "/", and wins over it.
 constexpr char kDataDirectory[] = "/data";
 
-double pageOrigin = 0;  // the page's clock, in ms, at the machine's time 0
+double pageOrigin = 0; // the page's clock, in ms, at the machine's time 0
 double lastTurn = 0;
 
 // What the page's script is given; each looks for its handler on the module and does
@@ -121,7 +121,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const uint32_t* zorv_frame(int cursorOn)
 {
     host::PresentDisplay(frame, cursorOn != 0);
-    for (uint32_t& pixel : frame.pixels)  // 0xAARRGGBB to the bytes R, G, B, A
+    for (uint32_t& pixel : frame.pixels) // 0xAARRGGBB to the bytes R, G, B, A
         pixel = (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
     if (frame.width == shown.width && frame.pixels == shown.pixels)
         return nullptr;

@@ -8,7 +8,7 @@
 #include "platform/host/frontends.h"
 
 struct WebOptions {
-    bool sound = true;  // false: the page has no audio, and no card answers
+    bool sound = true; // false: the page has no audio, and no card answers
 };
 
 // Runs entry and answers its status; the page goes on showing the display after it.

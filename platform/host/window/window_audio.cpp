@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/host/machine.h"
+#include "platform/host/machine/machine.h"
 
 namespace {
 

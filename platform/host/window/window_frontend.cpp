@@ -14,9 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/frontends.h"
-#include "platform/host/machine.h"
-#include "platform/host/presentation.h"
+#include "platform/host/machine/machine.h"
+#include "platform/host/output/presentation.h"
 #include "platform/host/window/display_loss.h"
 #include "platform/host/window/full_screen.h"
 #include "platform/host/window/key_map.h"
@@ -198,7 +197,7 @@ struct Presenter {
     std::vector<uint8_t> changedRows;
     bool redrawNeeded = true;
     uint64_t lastPresent = 0;
-    uint64_t lastDuration = 0;  // how long the last presentation took
+    uint64_t lastDuration = 0; // how long the last presentation took
 };
 
 // The text cursor's phase at a moment of the machine's clock.

@@ -1,11 +1,21 @@
-// What the window frontend offers besides RunWindow: a look at each frame before it is
-// shown, through which the end-to-end tests read the picture back and inject events.
+// The window frontend: the program in an SDL2 window with sound, in real time; and a look at
+// each frame before it is shown, through which the end-to-end tests read the picture back and
+// inject events.
 #pragma once
 #include <SDL_video.h>
 
 #include <functional>
 
+#include "platform/host/frontends.h"
+#include "platform/host/output/picture_scaler.h"
 #include "platform/host/window/picture_canvas.h"
+
+struct WindowOptions {
+    bool fullscreen = false;
+    int scale = 0; // window size in multiples of 320 x 240; 0: 960 x 720 or what fits
+    PictureScaling scaling = PictureScaling::kSharp;
+};
+int RunWindow(const WindowOptions& options, ProgramEntry entry);
 
 // Called with each frame drawn, with the canvas it was drawn into (what the screen shows
 // next), before it is shown; empty: none. It runs on the thread that presents: on X11 most

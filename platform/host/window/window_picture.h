@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "platform/host/presentation.h"
+#include "platform/host/output/picture_scaler.h"
+#include "platform/host/output/presentation.h"
 #include "platform/host/window/picture_canvas.h"
-#include "platform/host/window/picture_scaler.h"
 
 struct WindowPicture {
     PictureScaling scaling = PictureScaling::kSharp;

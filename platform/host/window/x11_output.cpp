@@ -9,8 +9,8 @@
 
 #include <atomic>
 #include <bit>
-#include <deque>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 struct X11Output::State {
@@ -33,10 +33,10 @@ struct X11Output::State {
         XImage* image = nullptr;
         XShmSegmentInfo segment = {};
         std::vector<uint32_t> privatePixels;
-        uint64_t lastPut = 0;  // the number of the frame last put from it
+        uint64_t lastPut = 0; // the number of the frame last put from it
     };
     Image images[2];
-    int current = 0;  // the image handed out last
+    int current = 0; // the image handed out last
     // Frames put so far; the frames whose word was asked and has not come, oldest first; and
     // the frames the server has read, all those up to this one.
     uint64_t putsMade = 0;
@@ -292,9 +292,9 @@ void X11Output::Show(const std::vector<SDL_Rect>& bands)
     for (size_t i = 0; i < bands.size(); ++i) {
         const SDL_Rect& band = bands[i];
         if (state.shared) {
-            XShmPutImage(state.display, state.target, state.gc, image.image, band.x, band.y,
-                         band.x, band.y, static_cast<unsigned>(band.w),
-                         static_cast<unsigned>(band.h), askWord && i + 1 == bands.size());
+            XShmPutImage(state.display, state.target, state.gc, image.image, band.x, band.y, band.x,
+                         band.y, static_cast<unsigned>(band.w), static_cast<unsigned>(band.h),
+                         askWord && i + 1 == bands.size());
         } else {
             XPutImage(state.display, state.target, state.gc, image.image, band.x, band.y, band.x,
                       band.y, static_cast<unsigned>(band.w), static_cast<unsigned>(band.h));

@@ -7,8 +7,8 @@
 #include "platform/console.h"
 #include "platform/dos/dos_process.h"
 #include "platform/dos/dos_start.h"
-#include "platform/dos/interval_timer.h"
 #include "platform/dos/pit_wait.h"
+#include "platform/dos/wait_counter.h"
 #include "platform/ports.h"
 
 enum : uint8_t { kLatchChannel0 = 0x00, kMixerOutput = 0x0E };

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/frontends.h"
-#include "platform/host/machine.h"
+#include "platform/host/machine/machine.h"
+#include "platform/host/window/window_frontend.h"
 #include "platform/interrupts.h"
 #include "platform/process.h"
 #include "platform/sound_output.h"

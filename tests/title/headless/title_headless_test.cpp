@@ -112,7 +112,8 @@ TEST_F(TitleHeadless, RevealLeavesTheWholeTitleScreen)
     // Steps at 1,280 ms and every 2 ms after it: the dump at 1,300 ms comes before the
     // eleventh.
     ExpectRosterBand(screen.data(), 10);
-    EXPECT_TRUE(std::equal(screen.begin() + kScreenBytes, screen.end(), BuiltInPictureBytes() + 128))
+    EXPECT_TRUE(
+        std::equal(screen.begin() + kScreenBytes, screen.end(), BuiltInPictureBytes() + 128))
         << "the DAC holds the logo's palette";
 }
 

@@ -16,7 +16,6 @@
 
 #include "platform/console.h"
 #include "platform/delay.h"
-#include "platform/host/frontends.h"
 #include "platform/host/window/window_frontend.h"
 #include "platform/ports.h"
 #include "platform/process.h"

@@ -1,0 +1,150 @@
+#include "platform/host/chips/sound_card.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace host {
+
+static constexpr uint64_t kNanosecondsPerSecond = 1'000'000'000;
+
+static uint64_t FramesIn(uint64_t nanoseconds, uint32_t rate)
+{
+    return static_cast<uint64_t>(static_cast<unsigned __int128>(nanoseconds) * rate /
+                                 kNanosecondsPerSecond);
+}
+
+// The frame the card plays at this position: what the driver wrote there, if the ring
+// still holds it.
+static void FrameAt(const SoundCard& card, uint64_t position, int16_t* frame)
+{
+    if (position < card.written && card.written - position <= kSoundOutputRingFrames) {
+        const int16_t* source = card.ring + (position % kSoundOutputRingFrames) * 2;
+        frame[0] = source[0];
+        frame[1] = source[1];
+    } else {
+        frame[0] = frame[1] = 0;
+    }
+}
+
+static void PadCaptureTo(SoundCard& card, uint64_t frames)
+{
+    if (card.capturing && card.captureStart + card.capture.size() / 2 < frames)
+        card.capture.resize((frames - card.captureStart) * 2, 0);
+}
+
+static uint32_t CaptureRate(const SoundCard& card)
+{
+    return card.captureRate != 0 ? card.captureRate : kCaptureDefaultRate;
+}
+
+static void DropOldest(SpeakerQueue& queue, uint32_t frames)
+{
+    queue.oldest = (queue.oldest + frames) % kSpeakerMostFrames;
+    queue.count -= frames;
+}
+
+static void PlayTo(SoundCard& card, uint64_t position)
+{
+    int16_t frame[2];
+    if (card.capturing) {
+        for (; card.played < position; ++card.played) {
+            FrameAt(card, card.played, frame);
+            card.capture.insert(card.capture.end(), frame, frame + 2);
+        }
+        return;
+    }
+    SpeakerQueue& queue = card.speaker;
+    // More than the queue holds means the device's clock runs slow: only the newest lead
+    // stays, the older frames of the queue and of what comes now go.
+    const uint64_t coming = position > card.played ? position - card.played : 0;
+    if (queue.count + coming > kSpeakerMostFrames) {
+        const uint32_t keptOld =
+            coming >= kSpeakerLeadFrames ? 0 : static_cast<uint32_t>(kSpeakerLeadFrames - coming);
+        DropOldest(queue, queue.count - keptOld);
+        card.played = std::max(card.played, position - kSpeakerLeadFrames);
+    }
+    for (; card.played < position; ++card.played) {
+        FrameAt(card, card.played, frame);
+        int16_t* slot = queue.frames + (queue.oldest + queue.count) % kSpeakerMostFrames * 2;
+        slot[0] = frame[0];
+        slot[1] = frame[1];
+        ++queue.count;
+    }
+}
+
+void SoundCardStart(SoundCard& card, uint32_t rate, uint64_t nowNanoseconds)
+{
+    SoundCardStop(card, nowNanoseconds);
+    if (card.captureRate == 0)
+        card.captureRate = rate;
+    PadCaptureTo(card, FramesIn(nowNanoseconds, CaptureRate(card)));
+    card.running = true;
+    card.rate = rate;
+    card.startNanoseconds = nowNanoseconds;
+    card.written = card.played = 0;
+    std::memset(card.ring, 0, sizeof card.ring);
+}
+
+void SoundCardStop(SoundCard& card, uint64_t nowNanoseconds)
+{
+    SoundCardCatchUp(card, nowNanoseconds);
+    card.running = false;
+}
+
+void SoundCardWrite(SoundCard& card, const int16_t* frames, uint32_t frameCount,
+                    uint64_t nowNanoseconds)
+{
+    if (!card.running)
+        return;
+    // The frames due by now are played before the ring slots they occupy are reused.
+    SoundCardCatchUp(card, nowNanoseconds);
+    for (uint32_t i = 0; i < frameCount; ++i, ++card.written) {
+        int16_t* slot = card.ring + (card.written % kSoundOutputRingFrames) * 2;
+        slot[0] = frames[i * 2];
+        slot[1] = frames[i * 2 + 1];
+    }
+}
+
+uint64_t SoundCardPlayedBy(const SoundCard& card, uint64_t nowNanoseconds)
+{
+    return FramesIn(nowNanoseconds - card.startNanoseconds, card.rate);
+}
+
+void SoundCardCatchUp(SoundCard& card, uint64_t nowNanoseconds)
+{
+    if (card.running)
+        PlayTo(card, SoundCardPlayedBy(card, nowNanoseconds));
+    else
+        PadCaptureTo(card, FramesIn(nowNanoseconds, CaptureRate(card)));
+}
+
+void SoundCardDropCapture(SoundCard& card, uint64_t nowNanoseconds)
+{
+    SoundCardCatchUp(card, nowNanoseconds);
+    card.captureStart += card.capture.size() / 2;
+    card.capture.clear();
+}
+
+void SoundCardPull(SoundCard& card, int16_t* frames, uint32_t frameCount, uint64_t nowNanoseconds)
+{
+    SoundCardCatchUp(card, nowNanoseconds);
+    SpeakerQueue& queue = card.speaker;
+    if (!card.speakerPrimed && queue.count >= frameCount + kSpeakerLeadFrames)
+        card.speakerPrimed = true;
+    uint32_t taken = 0;
+    if (card.speakerPrimed) {
+        taken = std::min(frameCount, queue.count);
+        // Up to the ring's end, then from its start.
+        const uint32_t first = std::min(taken, kSpeakerMostFrames - queue.oldest);
+        std::copy_n(queue.frames + queue.oldest * 2, first * 2, frames);
+        std::copy_n(queue.frames, (taken - first) * 2, frames + first * 2);
+        DropOldest(queue, taken);
+    }
+    // Short of sound: silence, and the lead is gathered again before the next.
+    if (taken < frameCount) {
+        std::fill(frames + taken * 2, frames + static_cast<size_t>(frameCount) * 2, 0);
+        card.speakerPrimed = false;
+    }
+}
+
+} // namespace host
