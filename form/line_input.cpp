@@ -1,13 +1,11 @@
 #include "form/line_input.h"
 
+#include "form/key_codes.h"
 #include "platform/console.h"
 
 enum {
-    kBackspace = 8,
-    kEnter = 13,
     kFirstLineCharacter = ' ',
     kLastLineCharacter = 'z',
-    kExtendedKeyBase = 256,
 };
 
 uint16_t ReadKey()
@@ -18,7 +16,7 @@ uint16_t ReadKey()
     if (code != 0) {
         return code;
     }
-    return static_cast<uint16_t>(kExtendedKeyBase + ConsoleReadCode());
+    return ExtendedKey(ConsoleReadCode());
 }
 
 uint16_t ReadLine(const char* prompt, char* buffer, uint16_t capacity)
@@ -35,13 +33,13 @@ uint16_t ReadLine(const char* prompt, char* buffer, uint16_t capacity)
                 buffer[length++] = static_cast<char>(key);
                 ConsolePrintf("%c", key);
             }
-        } else if (key == kEnter) {
+        } else if (key == kKeyEnter) {
             buffer[length] = '\0';
             ConsolePrintf("\n");
             return length;
-        } else if (key == kBackspace && length > 0) {
+        } else if (key == kKeyBackspace && length > 0) {
             --length;
-            ConsolePrintf("%c %c", kBackspace, kBackspace);
+            ConsolePrintf("%c %c", kKeyBackspace, kKeyBackspace);
         }
     }
 }

@@ -2,8 +2,9 @@
 #pragma once
 #include <stdint.h>
 
-// Waits for a key and answers its code: the character code (1 to 255) for an ordinary key,
-// 256 + the scan code for an extended key (Up 328, Left 331, Right 333, Down 336).
+// Waits for a key and answers its code (form/key_codes.h): the character code (1 to 255) for
+// an ordinary key, 256 + the scan code for an extended key (Up 328, Left 331, Right 333,
+// Down 336).
 uint16_t ReadKey();
 
 // Prints the prompt as it stands, then reads keys until Enter, echoing the blank to the

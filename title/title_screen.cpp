@@ -5,6 +5,7 @@
 
 #include "assets/texts.h"
 #include "form/application_form.h"
+#include "form/key_codes.h"
 #include "platform/console.h"
 #include "platform/memory.h"
 #include "platform/process.h"
@@ -20,16 +21,6 @@ static const MenuEntry kMenuAtStart[MenuCount] = {{"@ Apply to zORV"}, {"  Quit"
 static_assert(MenuCount > 0, "Enter always finds an entry to choose");
 
 static const uint16_t kBarColours[3] = {15, 71, 37};
-
-enum : uint16_t {
-    kKeyEnter = 13,
-    kKeyEsc = 27,
-    kExtendedKey = 256,
-    kKeyUp = kExtendedKey + 72,
-    kKeyLeft = kExtendedKey + 75,
-    kKeyRight = kExtendedKey + 77,
-    kKeyDown = kExtendedKey + 80,
-};
 
 enum KeyAction { kNoAction, kLeave, kNextEntry, kPreviousEntry, kChoose };
 
@@ -90,7 +81,7 @@ static uint16_t TakeKey()
     }
     const uint16_t code = static_cast<uint16_t>(toupper(ConsoleReadCode()));
     if (code == 0) {
-        return static_cast<uint16_t>(kExtendedKey + ConsoleReadCode());
+        return ExtendedKey(ConsoleReadCode());
     }
     return code;
 }

@@ -34,7 +34,7 @@ TEST_P(FileFaultTest, TheFormSaysSoAndTheProgramGoesOn)
     host::FailFileCreation(fault.creationFails);
     host::FailFileWritesAfter(fault.bytesBeforeTheDiskIsFull);
     std::vector<uint16_t> keys = FormKeys("Racer");
-    keys.insert(keys.begin(), kEnter);
+    keys.insert(keys.begin(), kKeyEnter);
     TypeAt(kTitleScreenUp, keys);
     double rateAfterTheForm = 0;
     uint8_t modeAfterTheForm = 0;
@@ -42,7 +42,7 @@ TEST_P(FileFaultTest, TheFormSaysSoAndTheProgramGoesOn)
         rateAfterTheForm = host::TimerRate();
         modeAfterTheForm = host::VideoMode();
     });
-    TypeAt(kAfterTheForm + 1, {kEsc});
+    TypeAt(kAfterTheForm + 1, {kKeyEsc});
 
     EXPECT_EQ(TitleScreenMain(), 0);
     EXPECT_NE(host::ConsoleTranscript().find("\nCould not write RACER.APP: "), std::string::npos);
@@ -65,9 +65,9 @@ TEST_F(ProgramRunTest, ADiskWithRoomForExactlyTheApplicationTakesItWhole)
 {
     host::FailFileWritesAfter(kApplicationBytes);
     std::vector<uint16_t> keys = FormKeys("Racer");
-    keys.insert(keys.begin(), kEnter);
+    keys.insert(keys.begin(), kKeyEnter);
     TypeAt(kTitleScreenUp, keys);
-    TypeAt(kTitleScreenUp + 2000, {kEsc});
+    TypeAt(kTitleScreenUp + 2000, {kKeyEsc});
 
     EXPECT_EQ(TitleScreenMain(), 0);
     EXPECT_NE(host::ConsoleTranscript().find("/dcc send RACER.APP"), std::string::npos);

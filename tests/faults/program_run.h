@@ -14,14 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "form/key_codes.h"
 #include "platform/host/machine/fault_controls.h"
 #include "platform/host/machine/machine.h"
 
 namespace faults {
 
 constexpr uint64_t kMillisecond = 1'000'000;
-constexpr uint16_t kEnter = 13;
-constexpr uint16_t kEsc = 27;
 
 // The moments of a run that starts with music: the music fades in over the first 1.28 s,
 // the palette reveal takes the next 1.28 s, and the title screen is up after that.
@@ -38,7 +37,7 @@ inline std::vector<uint16_t> FormKeys(const std::string& nickname)
     std::vector<uint16_t> keys;
     for (const std::string& line : lines) {
         keys.insert(keys.end(), line.begin(), line.end());
-        keys.push_back(kEnter);
+        keys.push_back(kKeyEnter);
     }
     keys.push_back(' ');
     return keys;

@@ -50,11 +50,11 @@ class SignalTest : public ProgramRunTest, public testing::WithParamInterface<Sig
     if (signalCase.inForm) {
         std::vector<uint16_t> keys = FormKeys("Racer");
         keys.resize(keys.size() - 12);
-        keys.insert(keys.begin(), kEnter);
+        keys.insert(keys.begin(), kKeyEnter);
         TypeAt(kTitleScreenUp, keys);
     }
     if (signalCase.leaving)
-        TypeAt(kTitleScreenUp, {kEsc});
+        TypeAt(kTitleScreenUp, {kKeyEsc});
     const int signal = signalCase.signal;
     host::ScheduleAt(signalCase.atMilliseconds * kMillisecond, [signal] {
         host::SetRealTimeClock({2001, 2, 3, 4, 5, 6});

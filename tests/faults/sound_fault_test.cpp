@@ -55,7 +55,7 @@ TEST_P(SoundFaultTest, TheTitleScreenRunsSilently)
         rateOnTheTitleScreen = host::TimerRate();
         modeOnTheTitleScreen = host::VideoMode();
     });
-    TypeAt(kTitleScreenUp + 1, {kEsc});
+    TypeAt(kTitleScreenUp + 1, {kKeyEsc});
 
     EXPECT_EQ(TitleScreenMain(), 0);
     EXPECT_EQ(modeOnTheTitleScreen, 0x13);

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "form/key_codes.h"
 #include "platform/host/machine/machine.h"
 
 namespace form_test {
 
-constexpr uint16_t kEnter = 13;
 constexpr uint64_t kMillisecond = 1'000'000;
 
 // A machine just booted whose console output goes only to the transcript.
@@ -27,7 +27,7 @@ inline void AddLine(std::vector<uint16_t>& keys, const std::string& line)
     for (char c : line) {
         keys.push_back(static_cast<unsigned char>(c));
     }
-    keys.push_back(kEnter);
+    keys.push_back(kKeyEnter);
 }
 
 // The BIOS buffer holds only so many codes, so the keys go in in batches: the first now, the

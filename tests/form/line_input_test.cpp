@@ -6,20 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "form/key_codes.h"
 #include "form_test_machine.h"
 #include "platform/host/machine/machine.h"
 
 namespace {
 
-constexpr uint16_t kBackspace = 8;
 constexpr uint16_t kTab = 9;
-using form_test::kEnter;
-constexpr uint16_t kEsc = 27;
-constexpr uint16_t kUp = 256 + 72;
-constexpr uint16_t kLeft = 256 + 75;
-constexpr uint16_t kRight = 256 + 77;
-constexpr uint16_t kDown = 256 + 80;
-constexpr uint16_t kF1 = 256 + 59;
+constexpr uint16_t kF1 = ExtendedKey(59);
 
 struct LineCase {
     const char* name;
@@ -53,7 +47,7 @@ TEST_P(ReadLineTest, CollectsTheLineAndEchoesIt)
     EXPECT_EQ(ReadKey(), '!');
 }
 
-std::vector<uint16_t> Keys(const std::string& text, std::vector<uint16_t> tail = {kEnter})
+std::vector<uint16_t> Keys(const std::string& text, std::vector<uint16_t> tail = {kKeyEnter})
 {
     std::vector<uint16_t> keys(text.begin(), text.end());
     keys.insert(keys.end(), tail.begin(), tail.end());
@@ -63,28 +57,29 @@ std::vector<uint16_t> Keys(const std::string& text, std::vector<uint16_t> tail =
 INSTANTIATE_TEST_SUITE_P(
     Keys, ReadLineTest,
     testing::Values(
-        LineCase{"EnterFirst", {kEnter}, 1024, "", "\n"},
+        LineCase{"EnterFirst", {kKeyEnter}, 1024, "", "\n"},
         LineCase{"BackspaceTakesBackTheLastCharacter",
-                 {'a', 'b', kBackspace, 'c', kEnter},
+                 {'a', 'b', kKeyBackspace, 'c', kKeyEnter},
                  1024,
                  "ac",
                  "ab\b \bc\n"},
-        LineCase{"BackspaceOnAnEmptyLineDoesNothing", {kBackspace, 'x', kEnter}, 1024, "x", "x\n"},
+        LineCase{
+            "BackspaceOnAnEmptyLineDoesNothing", {kKeyBackspace, 'x', kKeyEnter}, 1024, "x", "x\n"},
         LineCase{"BackspaceDownToEmptyAndBeyond",
-                 {'a', 'b', kBackspace, kBackspace, kBackspace, kEnter},
+                 {'a', 'b', kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyEnter},
                  1024,
                  "",
                  "ab\b \b\b \b\n"},
         LineCase{"BlankToSmallZAreCharacters", Keys(" Az{0"), 1024, " Az0", " Az0\n"},
         LineCase{"OtherKeysAreIgnoredWithoutEcho",
-                 {kUp, kDown, kLeft, kRight, kF1, kEsc, kTab, 31, 123, 124, 125, 126, 127, 200, 255,
-                  'q', kEnter},
+                 {kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kF1, kKeyEsc, kTab, 31, 123, 124, 125, 126,
+                  127, 200, 255, 'q', kKeyEnter},
                  1024,
                  "q",
                  "q\n"},
         LineCase{"AFullLineTakesNoMoreCharacters", Keys("abcde"), 4, "abc", "abc\n"},
-        LineCase{"BackspaceMakesRoomInAFullLine", Keys("abc", {kBackspace, 'd', 'e', kEnter}), 3,
-                 "ad", "ab\b \bd\n"},
+        LineCase{"BackspaceMakesRoomInAFullLine", Keys("abc", {kKeyBackspace, 'd', 'e', kKeyEnter}),
+                 3, "ad", "ab\b \bd\n"},
         LineCase{"ABufferOfOneHoldsOnlyTheEmptyLine", Keys("ab"), 1, "", "\n"},
         LineCase{"TheFormsBufferHolds1023Characters", Keys(std::string(1030, 'w')), 1024,
                  std::string(1023, 'w'), std::string(1023, 'w') + "\n"}),
@@ -95,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadLinePrompt, IsPrintedAsItStands)
 {
     form_test::ResetQuietMachine();
-    host::PushKey(kEnter);
+    host::PushKey(kKeyEnter);
     char buffer[8];
     ReadLine("100%s %d: ", buffer, sizeof buffer);
     EXPECT_EQ(host::ConsoleTranscript(), "100%s %d: \n");
@@ -104,7 +99,8 @@ TEST(ReadLinePrompt, IsPrintedAsItStands)
 TEST(ReadKey, FoldsExtendedKeysIntoOneCode)
 {
     form_test::ResetQuietMachine();
-    const uint16_t keys[] = {'a', kEnter, kEsc, 255, kUp, kDown, kLeft, kRight, kF1, 256 + 133};
+    const uint16_t keys[] = {'a',      kKeyEnter, kKeyEsc,   255, kKeyUp,
+                             kKeyDown, kKeyLeft,  kKeyRight, kF1, 256 + 133};
     for (uint16_t key : keys) {
         host::PushKey(key);
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assets/builtin_picture.h"
+#include "form/key_codes.h"
 #include "platform/console.h"
 #include "platform/host/machine/fault_controls.h"
 #include "platform/host/machine/machine.h"
@@ -22,9 +23,7 @@ const ExitCleanup kUnrelatedCleanups[kMaxExitCleanups] = {Unrelated<0>, Unrelate
                                                           Unrelated<3>, Unrelated<4>, Unrelated<5>,
                                                           Unrelated<6>, Unrelated<7>};
 
-constexpr uint16_t kEsc = 27, kEnter = 13;
-constexpr uint16_t kUp = 256 + 72, kLeft = 256 + 75, kRight = 256 + 77, kDown = 256 + 80;
-constexpr uint16_t kF1 = 256 + 59;
+constexpr uint16_t kF1 = ExtendedKey(59);
 constexpr uint8_t kPoison = 0xEE;
 constexpr uint8_t kMode19 = 0x13;
 
@@ -102,7 +101,7 @@ class TitleScreenTest : public ::testing::Test {
 
 TEST_F(TitleScreenTest, EscFadesOutRestoresTheModeAndPrintsTheCredits)
 {
-    host::PushKey(kEsc);
+    host::PushKey(kKeyEsc);
     EXPECT_EQ(TitleScreenMain(), 0);
     EXPECT_EQ(host::VideoMode(), 3);
     EXPECT_EQ(host::ConsoleTranscript(), kCredits);
@@ -126,7 +125,7 @@ TEST_F(TitleScreenTest, RevealShowsTheLogoFirstAndTheRestAfterIt)
     At(640, [&] { duringReveal = Screen(); });
     At(kRevealEnd + 1, [&] { scrollerFrame = Screen(); });   // inside the first frame's pause
     At(kFirstPassEnd + 11, [&] { afterReveal = Screen(); }); // in the pause of step 8
-    At(kFirstPassEnd + 20, [] { host::PushKey(kEsc); });
+    At(kFirstPassEnd + 20, [] { host::PushKey(kKeyEsc); });
     TitleScreenMain();
     ASSERT_EQ(duringReveal.size(), 64000u);
     ASSERT_EQ(scrollerFrame.size(), 64000u);
@@ -163,12 +162,12 @@ TEST_F(TitleScreenTest, ArrowsMoveTheMarkerWithWrapAround)
         int marked;
     };
     const Case cases[] = {
-        {"down", {kDown}, 1},
-        {"right", {kRight}, 1},
-        {"up wraps", {kUp}, 1},
-        {"left wraps", {kLeft}, 1},
-        {"down wraps", {kDown, kDown}, 0},
-        {"up then down", {kUp, kDown}, 0},
+        {"down", {kKeyDown}, 1},
+        {"right", {kKeyRight}, 1},
+        {"up wraps", {kKeyUp}, 1},
+        {"left wraps", {kKeyLeft}, 1},
+        {"down wraps", {kKeyDown, kKeyDown}, 0},
+        {"up then down", {kKeyUp, kKeyDown}, 0},
         {"letter", {'a'}, 0},
         {"other extended key", {kF1}, 0},
     };
@@ -179,7 +178,7 @@ TEST_F(TitleScreenTest, ArrowsMoveTheMarkerWithWrapAround)
         }
         std::vector<uint8_t> shown;
         At(kFirstPassEnd + 11, [&] { shown = Screen(); });
-        At(kFirstPassEnd + 12, [] { host::PushKey(kEsc); });
+        At(kFirstPassEnd + 12, [] { host::PushKey(kKeyEsc); });
         EXPECT_EQ(TitleScreenMain(), 0) << c.name;
         EXPECT_EQ(MarkedEntry(), c.marked) << c.name;
         SCOPED_TRACE(c.name);
@@ -197,16 +196,16 @@ TEST_F(TitleScreenTest, EnterOnQuitLeavesAndEscLeavesFromEitherEntry)
         std::vector<uint16_t> keys;
     };
     const Case cases[] = {
-        {"enter on quit", {kDown, kEnter}},
-        {"esc on quit", {kDown, kEsc}},
-        {"esc on apply", {kEsc}},
+        {"enter on quit", {kKeyDown, kKeyEnter}},
+        {"esc on quit", {kKeyDown, kKeyEsc}},
+        {"esc on apply", {kKeyEsc}},
     };
     for (const Case& c : cases) {
         ResetWithoutSound();
         for (uint16_t key : c.keys) {
             host::PushKey(key);
         }
-        At(20000, [] { host::PushKey(kEsc); }); // ends the run should the keys not
+        At(20000, [] { host::PushKey(kKeyEsc); }); // ends the run should the keys not
         EXPECT_EQ(TitleScreenMain(), 0) << c.name;
         const uint64_t passes = c.keys.size() - 1;
         EXPECT_EQ(host::NowNanoseconds(), (kRevealEnd + 2 + 2 * passes + 1280) * kMillisecond)
@@ -235,11 +234,11 @@ TEST_F(TitleScreenTest, MenuIsRedrawnOnlyWhenTheSelectionChanges)
     At(kFirstPassEnd + 1, [&] { afterFirstPass = Pixel(row, column); });
     At(kFirstPassEnd + 2, [&] { Poison(row, column); });
     At(1400, [&] { withoutKey = Pixel(row, column); });
-    At(1401, [] { host::PushKey(kDown); });
+    At(1401, [] { host::PushKey(kKeyDown); });
     At(1500, [&] { afterDown = Pixel(row, column); });
     At(1501, [&] { Poison(row, column); });
     At(1600, [&] { afterDownLater = Pixel(row, column); });
-    At(1601, [] { host::PushKey(kEsc); });
+    At(1601, [] { host::PushKey(kKeyEsc); });
     TitleScreenMain();
     EXPECT_EQ(afterFirstPass, BuiltInGlyphPixel('@', glyphRow, glyphColumn))
         << "the first pass draws the menu once more";
@@ -256,7 +255,7 @@ TEST_F(TitleScreenTest, UnboundKeysChangeNothingButTheScroller)
     At(1403, [] { host::PushKey(kF1); });
     At(1405, [] { host::PushKey('?'); });
     At(1500, [&] { after = Screen(); });
-    At(1501, [] { host::PushKey(kEsc); });
+    At(1501, [] { host::PushKey(kKeyEsc); });
     TitleScreenMain();
     ASSERT_EQ(before.size(), after.size());
     for (int row = 0; row < 200; ++row) {
@@ -278,14 +277,14 @@ TEST_F(TitleScreenTest, EnterOnApplyComposesTheScreenAgainAndKeepsTheSelection)
     std::vector<uint8_t> beforeForm, afterForm;
     At(kFirstPassEnd + 3, [&] { beforeForm = Screen(); }); // in the pause of step 4
     At(kFirstPassEnd + 2, [] { Poison(199, 100); });       // no drawing reaches row 199
-    At(kFirstPassEnd + 3, [] { host::PushKey(kEnter); });
+    At(kFirstPassEnd + 3, [] { host::PushKey(kKeyEnter); });
     At(kFirstPassEnd + 20, [&] { modeDuringForm = host::VideoMode(); });
-    At(kFirstPassEnd + 50, [] { host::PushKey(kEnter); }); // leaves a form's first prompt empty
+    At(kFirstPassEnd + 50, [] { host::PushKey(kKeyEnter); }); // leaves a form's first prompt empty
     // The form returns at once on the empty nickname; the screen is composed again, and
     // the scroller's first frame after the reveal is its fifth step, in the pause of it.
     At(kFirstPassEnd + 50 + 1280 + 1, [&] { afterForm = Screen(); });
     At(9000, [&] { lastRowAfterForm = Pixel(199, 100); });
-    At(9001, [] { host::PushKey(kEsc); });
+    At(9001, [] { host::PushKey(kKeyEsc); });
     EXPECT_EQ(TitleScreenMain(), 0);
     EXPECT_EQ(modeDuringForm, 3) << "the form asks in the mode the program started in";
     EXPECT_EQ(lastRowAfterForm, 0) << "the mode was set again";
@@ -333,7 +332,7 @@ TEST_F(TitleScreenTest, MusicFadesInBeforeTheScreenAndEndsBeforeTheTextMode)
             }
         });
     }
-    host::PushKey(kEsc);
+    host::PushKey(kKeyEsc);
     const int status = TitleScreenMain();
     std::filesystem::current_path(folder);
 
@@ -375,7 +374,7 @@ TEST_F(TitleScreenTest, WithoutRoomForItsExitCleanupItDoesNotStart)
     for (ExitCleanup cleanup : kUnrelatedCleanups) {
         ASSERT_TRUE(AddExitCleanup(cleanup));
     }
-    At(kFirstPassEnd, [] { host::PushKey(kEsc); }); // a title screen that started ends
+    At(kFirstPassEnd, [] { host::PushKey(kKeyEsc); }); // a title screen that started ends
     const int status = TitleScreenMain();
     for (ExitCleanup cleanup : kUnrelatedCleanups) {
         RemoveExitCleanup(cleanup);

@@ -2,66 +2,69 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
 
+using host::PcKey;
+
 struct CodeCase {
     const char* code;
-    SDL_Scancode scancode;
+    std::optional<PcKey> key;
 };
 
 // Every family's ends, the zeros that come after the nines, and names of each kind.
 const CodeCase kCodes[] = {
-    {"KeyA", SDL_SCANCODE_A},
-    {"KeyZ", SDL_SCANCODE_Z},
-    {"Digit1", SDL_SCANCODE_1},
-    {"Digit9", SDL_SCANCODE_9},
-    {"Digit0", SDL_SCANCODE_0},
-    {"Numpad1", SDL_SCANCODE_KP_1},
-    {"Numpad9", SDL_SCANCODE_KP_9},
-    {"Numpad0", SDL_SCANCODE_KP_0},
-    {"F1", SDL_SCANCODE_F1},
-    {"F9", SDL_SCANCODE_F9},
-    {"F10", SDL_SCANCODE_F10},
-    {"F12", SDL_SCANCODE_F12},
-    {"Minus", SDL_SCANCODE_MINUS},
-    {"Quote", SDL_SCANCODE_APOSTROPHE},
-    {"Backquote", SDL_SCANCODE_GRAVE},
-    {"Space", SDL_SCANCODE_SPACE},
-    {"Escape", SDL_SCANCODE_ESCAPE},
-    {"Enter", SDL_SCANCODE_RETURN},
-    {"NumpadEnter", SDL_SCANCODE_KP_ENTER},
-    {"Backspace", SDL_SCANCODE_BACKSPACE},
-    {"Tab", SDL_SCANCODE_TAB},
-    {"ArrowUp", SDL_SCANCODE_UP},
-    {"ArrowDown", SDL_SCANCODE_DOWN},
-    {"ArrowLeft", SDL_SCANCODE_LEFT},
-    {"ArrowRight", SDL_SCANCODE_RIGHT},
-    {"PageDown", SDL_SCANCODE_PAGEDOWN},
-    {"Delete", SDL_SCANCODE_DELETE},
-    {"NumpadDecimal", SDL_SCANCODE_KP_PERIOD},
-    {"NumpadAdd", SDL_SCANCODE_KP_PLUS},
+    {"KeyA", PcKey::kA},
+    {"KeyZ", PcKey::kZ},
+    {"Digit1", PcKey::kDigit1},
+    {"Digit9", PcKey::kDigit9},
+    {"Digit0", PcKey::kDigit0},
+    {"Numpad1", PcKey::kKeypad1},
+    {"Numpad9", PcKey::kKeypad9},
+    {"Numpad0", PcKey::kKeypad0},
+    {"F1", PcKey::kF1},
+    {"F9", PcKey::kF9},
+    {"F10", PcKey::kF10},
+    {"F12", PcKey::kF12},
+    {"Minus", PcKey::kMinus},
+    {"Quote", PcKey::kQuote},
+    {"Backquote", PcKey::kBackquote},
+    {"Space", PcKey::kSpace},
+    {"Escape", PcKey::kEscape},
+    {"Enter", PcKey::kEnter},
+    {"NumpadEnter", PcKey::kKeypadEnter},
+    {"Backspace", PcKey::kBackspace},
+    {"Tab", PcKey::kTab},
+    {"ArrowUp", PcKey::kUp},
+    {"ArrowDown", PcKey::kDown},
+    {"ArrowLeft", PcKey::kLeft},
+    {"ArrowRight", PcKey::kRight},
+    {"PageDown", PcKey::kPageDown},
+    {"Delete", PcKey::kDelete},
+    {"NumpadDecimal", PcKey::kKeypadPeriod},
+    {"NumpadAdd", PcKey::kKeypadPlus},
     // codes of keys the PC has not, and codes that only look like a family's
-    {"MetaLeft", SDL_SCANCODE_UNKNOWN},
-    {"ShiftLeft", SDL_SCANCODE_UNKNOWN},
-    {"F13", SDL_SCANCODE_UNKNOWN},
-    {"F0", SDL_SCANCODE_UNKNOWN},
-    {"F01", SDL_SCANCODE_UNKNOWN},
-    {"Digit10", SDL_SCANCODE_UNKNOWN},
-    {"Digit", SDL_SCANCODE_UNKNOWN},
-    {"KeyAB", SDL_SCANCODE_UNKNOWN},
-    {"Key", SDL_SCANCODE_UNKNOWN},
-    {"keya", SDL_SCANCODE_UNKNOWN},
-    {"Numpad1x", SDL_SCANCODE_UNKNOWN},
-    {"", SDL_SCANCODE_UNKNOWN},
+    {"MetaLeft", std::nullopt},
+    {"ShiftLeft", std::nullopt},
+    {"F13", std::nullopt},
+    {"F0", std::nullopt},
+    {"F01", std::nullopt},
+    {"Digit10", std::nullopt},
+    {"Digit", std::nullopt},
+    {"KeyAB", std::nullopt},
+    {"Key", std::nullopt},
+    {"keya", std::nullopt},
+    {"Numpad1x", std::nullopt},
+    {"", std::nullopt},
 };
 
 class DomCodeTest : public ::testing::TestWithParam<CodeCase> {};
 
 TEST_P(DomCodeTest, NamesTheKeyAtItsPlace)
 {
-    EXPECT_EQ(ScancodeForDomCode(GetParam().code), GetParam().scancode);
+    EXPECT_EQ(PcKeyForDomCode(GetParam().code), GetParam().key);
 }
 
 std::string CodeName(const ::testing::TestParamInfo<CodeCase>& info)
@@ -79,7 +82,7 @@ struct ModifierCase {
     uint16_t expected;
 };
 
-// Each of the page's modifier bits reaches the key map as the modifier it stands for.
+// Each of the page's modifier bits reaches the keyboard as the modifier it stands for.
 const ModifierCase kModifiers[] = {
     {"Plain", "KeyQ", 0, 'q'},
     {"Shift", "KeyQ", kPageShift, 'Q'},

@@ -1,5 +1,7 @@
 #include "platform/host/chips/keyboard_buffer.h"
 
+#include "form/key_codes.h"
+
 namespace host {
 
 static void Append(KeyboardBuffer& buffer, uint8_t code)
@@ -10,9 +12,10 @@ static void Append(KeyboardBuffer& buffer, uint8_t code)
 
 bool KeyboardBufferPush(KeyboardBuffer& buffer, uint16_t keyValue)
 {
-    const bool extended = keyValue >= 256;
+    const bool extended = keyValue >= kExtendedKeyBase;
     const uint32_t needed = extended ? 2 : 1;
-    if (keyValue > 511 || keyValue == 0 || buffer.count + needed > kKeyboardBufferCodes)
+    if (keyValue > kLastExtendedKey || keyValue == 0 ||
+        buffer.count + needed > kKeyboardBufferCodes)
         return false;
     if (extended)
         Append(buffer, 0);

@@ -14,8 +14,8 @@ struct KeyboardBuffer {
     uint32_t count = 0;
 };
 
-// A character code, or 256 + scan code for an extended key. False (and nothing stored)
-// when the key does not fit, as the BIOS drops a key when its buffer is full.
+// A key code (form/key_codes.h): a character code, or 256 + scan code for an extended key. False
+// (and nothing stored) when the key does not fit, as the BIOS drops a key when its buffer is full.
 bool KeyboardBufferPush(KeyboardBuffer& buffer, uint16_t keyValue);
 bool KeyboardBufferEmpty(const KeyboardBuffer& buffer);
 // The next code; the buffer must not be empty.

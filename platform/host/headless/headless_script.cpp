@@ -3,48 +3,31 @@
 #include <charconv>
 #include <string>
 
+#include "platform/host/chips/pc_keyboard.h"
+
 namespace host {
 
 namespace {
 
-constexpr uint16_t kExtended = 256;
 // Far beyond any run, and far from overflowing the machine's nanosecond clock.
 constexpr uint64_t kLongestScript = 1'000'000'000'000;
 
 struct NamedKey {
     std::string_view name;
-    uint16_t value;
+    PcKey key;
 };
 
-// Extended keys are 256 + their scan code, as the BIOS reports them after a 0.
+// Each named key gives its plain value, with no modifier held.
 constexpr NamedKey kNamedKeys[] = {
-    {"esc", 27},
-    {"enter", 13},
-    {"backspace", 8},
-    {"tab", 9},
-    {"space", 32},
-    {"up", kExtended + 72},
-    {"down", kExtended + 80},
-    {"left", kExtended + 75},
-    {"right", kExtended + 77},
-    {"home", kExtended + 71},
-    {"end", kExtended + 79},
-    {"pgup", kExtended + 73},
-    {"pgdn", kExtended + 81},
-    {"ins", kExtended + 82},
-    {"del", kExtended + 83},
-    {"f1", kExtended + 59},
-    {"f2", kExtended + 60},
-    {"f3", kExtended + 61},
-    {"f4", kExtended + 62},
-    {"f5", kExtended + 63},
-    {"f6", kExtended + 64},
-    {"f7", kExtended + 65},
-    {"f8", kExtended + 66},
-    {"f9", kExtended + 67},
-    {"f10", kExtended + 68},
-    {"f11", kExtended + 133},
-    {"f12", kExtended + 134},
+    {"esc", PcKey::kEscape},    {"enter", PcKey::kEnter}, {"backspace", PcKey::kBackspace},
+    {"tab", PcKey::kTab},       {"space", PcKey::kSpace}, {"up", PcKey::kUp},
+    {"down", PcKey::kDown},     {"left", PcKey::kLeft},   {"right", PcKey::kRight},
+    {"home", PcKey::kHome},     {"end", PcKey::kEnd},     {"pgup", PcKey::kPageUp},
+    {"pgdn", PcKey::kPageDown}, {"ins", PcKey::kInsert},  {"del", PcKey::kDelete},
+    {"f1", PcKey::kF1},         {"f2", PcKey::kF2},       {"f3", PcKey::kF3},
+    {"f4", PcKey::kF4},         {"f5", PcKey::kF5},       {"f6", PcKey::kF6},
+    {"f7", PcKey::kF7},         {"f8", PcKey::kF8},       {"f9", PcKey::kF9},
+    {"f10", PcKey::kF10},       {"f11", PcKey::kF11},     {"f12", PcKey::kF12},
 };
 
 bool Printable(char character)
@@ -72,7 +55,7 @@ std::optional<uint16_t> ScriptKeyValue(std::string_view name)
         return static_cast<uint8_t>(name[0]);
     for (const NamedKey& key : kNamedKeys)
         if (key.name == name)
-            return key.value;
+            return PcKeyValue(key.key, 0);
     return std::nullopt;
 }
 

@@ -1,69 +1,67 @@
 #include "platform/host/web/dom_keys.h"
 
-#include <SDL_keycode.h>
-
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host/window/key_map.h"
-
 namespace {
+
+using host::PcKey;
 
 struct NamedKey {
     const char* code;
-    SDL_Scancode scancode;
+    PcKey key;
 };
 
 // The keys whose codes are not in a numbered family (the PC puts 0 after 9, not before 1).
 constexpr NamedKey kNamedKeys[] = {
-    {"Digit0", SDL_SCANCODE_0},
-    {"Numpad0", SDL_SCANCODE_KP_0},
-    {"Minus", SDL_SCANCODE_MINUS},
-    {"Equal", SDL_SCANCODE_EQUALS},
-    {"Backquote", SDL_SCANCODE_GRAVE},
-    {"BracketLeft", SDL_SCANCODE_LEFTBRACKET},
-    {"BracketRight", SDL_SCANCODE_RIGHTBRACKET},
-    {"Backslash", SDL_SCANCODE_BACKSLASH},
-    {"Semicolon", SDL_SCANCODE_SEMICOLON},
-    {"Quote", SDL_SCANCODE_APOSTROPHE},
-    {"Comma", SDL_SCANCODE_COMMA},
-    {"Period", SDL_SCANCODE_PERIOD},
-    {"Slash", SDL_SCANCODE_SLASH},
-    {"Space", SDL_SCANCODE_SPACE},
-    {"Escape", SDL_SCANCODE_ESCAPE},
-    {"Backspace", SDL_SCANCODE_BACKSPACE},
-    {"Tab", SDL_SCANCODE_TAB},
-    {"Enter", SDL_SCANCODE_RETURN},
-    {"Home", SDL_SCANCODE_HOME},
-    {"End", SDL_SCANCODE_END},
-    {"PageUp", SDL_SCANCODE_PAGEUP},
-    {"PageDown", SDL_SCANCODE_PAGEDOWN},
-    {"Insert", SDL_SCANCODE_INSERT},
-    {"Delete", SDL_SCANCODE_DELETE},
-    {"ArrowUp", SDL_SCANCODE_UP},
-    {"ArrowDown", SDL_SCANCODE_DOWN},
-    {"ArrowLeft", SDL_SCANCODE_LEFT},
-    {"ArrowRight", SDL_SCANCODE_RIGHT},
-    {"NumpadDecimal", SDL_SCANCODE_KP_PERIOD},
-    {"NumpadDivide", SDL_SCANCODE_KP_DIVIDE},
-    {"NumpadMultiply", SDL_SCANCODE_KP_MULTIPLY},
-    {"NumpadSubtract", SDL_SCANCODE_KP_MINUS},
-    {"NumpadAdd", SDL_SCANCODE_KP_PLUS},
-    {"NumpadEnter", SDL_SCANCODE_KP_ENTER},
+    {"Digit0", PcKey::kDigit0},
+    {"Numpad0", PcKey::kKeypad0},
+    {"Minus", PcKey::kMinus},
+    {"Equal", PcKey::kEquals},
+    {"Backquote", PcKey::kBackquote},
+    {"BracketLeft", PcKey::kLeftBracket},
+    {"BracketRight", PcKey::kRightBracket},
+    {"Backslash", PcKey::kBackslash},
+    {"Semicolon", PcKey::kSemicolon},
+    {"Quote", PcKey::kQuote},
+    {"Comma", PcKey::kComma},
+    {"Period", PcKey::kPeriod},
+    {"Slash", PcKey::kSlash},
+    {"Space", PcKey::kSpace},
+    {"Escape", PcKey::kEscape},
+    {"Backspace", PcKey::kBackspace},
+    {"Tab", PcKey::kTab},
+    {"Enter", PcKey::kEnter},
+    {"Home", PcKey::kHome},
+    {"End", PcKey::kEnd},
+    {"PageUp", PcKey::kPageUp},
+    {"PageDown", PcKey::kPageDown},
+    {"Insert", PcKey::kInsert},
+    {"Delete", PcKey::kDelete},
+    {"ArrowUp", PcKey::kUp},
+    {"ArrowDown", PcKey::kDown},
+    {"ArrowLeft", PcKey::kLeft},
+    {"ArrowRight", PcKey::kRight},
+    {"NumpadDecimal", PcKey::kKeypadPeriod},
+    {"NumpadDivide", PcKey::kKeypadDivide},
+    {"NumpadMultiply", PcKey::kKeypadMultiply},
+    {"NumpadSubtract", PcKey::kKeypadMinus},
+    {"NumpadAdd", PcKey::kKeypadPlus},
+    {"NumpadEnter", PcKey::kKeypadEnter},
 };
 
-// A numbered family: the code's prefix, then a number from first to last, whose keys' scan
-// codes follow one another from `scancode`.
+// A numbered family: the code's prefix, then a number from first to last, whose keys follow
+// one another from `key`.
 struct NumberedKeys {
     const char* prefix;
     int first, last;
-    SDL_Scancode scancode;
+    PcKey key;
 };
 
 constexpr NumberedKeys kNumberedKeys[] = {
-    {"Digit", 1, 9, SDL_SCANCODE_1},
-    {"Numpad", 1, 9, SDL_SCANCODE_KP_1},
-    {"F", 1, 12, SDL_SCANCODE_F1},
+    {"Digit", 1, 9, PcKey::kDigit1},
+    {"Numpad", 1, 9, PcKey::kKeypad1},
+    {"F", 1, 12, PcKey::kF1},
 };
 
 // The number that ends a code, when all that follows the prefix is one.
@@ -76,12 +74,17 @@ bool TrailingNumber(const char* text, int& number)
     return *end == '\0';
 }
 
+PcKey KeyAfter(PcKey first, int steps)
+{
+    return static_cast<PcKey>(static_cast<int>(first) + steps);
+}
+
 } // namespace
 
-SDL_Scancode ScancodeForDomCode(const char* code)
+std::optional<PcKey> PcKeyForDomCode(const char* code)
 {
     if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == '\0') {
-        return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (code[3] - 'A'));
+        return KeyAfter(PcKey::kA, code[3] - 'A');
     }
     for (const NumberedKeys& family : kNumberedKeys) {
         const size_t length = std::strlen(family.prefix);
@@ -89,33 +92,33 @@ SDL_Scancode ScancodeForDomCode(const char* code)
         if (std::strncmp(code, family.prefix, length) == 0 &&
             TrailingNumber(code + length, number) && number >= family.first &&
             number <= family.last) {
-            return static_cast<SDL_Scancode>(family.scancode + (number - family.first));
+            return KeyAfter(family.key, number - family.first);
         }
     }
     for (const NamedKey& key : kNamedKeys) {
         if (std::strcmp(code, key.code) == 0) {
-            return key.scancode;
+            return key.key;
         }
     }
-    return SDL_SCANCODE_UNKNOWN;
+    return std::nullopt;
 }
 
 uint16_t PageKeyCode(const char* code, unsigned pageModifiers)
 {
     struct ModifierBit {
-        unsigned page;
-        uint16_t sdl;
+        unsigned page, pc;
     };
     constexpr ModifierBit kModifiers[] = {
-        {kPageShift, KMOD_LSHIFT},  {kPageCtrl, KMOD_LCTRL},  {kPageAlt, KMOD_LALT},
-        {kPageCapsLock, KMOD_CAPS}, {kPageNumLock, KMOD_NUM},
+        {kPageShift, host::kPcShift},     {kPageCtrl, host::kPcCtrl},
+        {kPageAlt, host::kPcAlt},         {kPageCapsLock, host::kPcCapsLock},
+        {kPageNumLock, host::kPcNumLock},
     };
-    uint16_t modifiers = 0;
+    unsigned modifiers = 0;
     for (const ModifierBit& bit : kModifiers) {
         if (pageModifiers & bit.page) {
-            modifiers |= bit.sdl;
+            modifiers |= bit.pc;
         }
     }
-    const SDL_Scancode scancode = ScancodeForDomCode(code);
-    return scancode == SDL_SCANCODE_UNKNOWN ? 0 : ConsoleKeyFor(scancode, modifiers);
+    const std::optional<PcKey> key = PcKeyForDomCode(code);
+    return key ? host::PcKeyValue(*key, modifiers) : 0;
 }

@@ -1,8 +1,11 @@
-// The page's keys as the window's: a key event's `code` (the key's place on the keyboard,
-// whatever the layout) and its modifiers, through the window's US key map to BIOS codes.
+// The page's keys on the PC keyboard (chips/pc_keyboard.h): a key event's `code` (the key's
+// place on the keyboard, whatever the layout) and its modifiers, to BIOS codes.
 #pragma once
-#include <SDL_scancode.h>
 #include <stdint.h>
+
+#include <optional>
+
+#include "platform/host/chips/pc_keyboard.h"
 
 // The modifiers as the page passes them, one bit each.
 enum PageModifier : unsigned {
@@ -13,9 +16,9 @@ enum PageModifier : unsigned {
     kPageNumLock = 16,
 };
 
-// The key at this place, by the event's `code` ("KeyA", "ArrowUp", "Numpad7", ...);
-// SDL_SCANCODE_UNKNOWN for a code the PC keyboard has no key for.
-SDL_Scancode ScancodeForDomCode(const char* code);
+// The key at this place, by the event's `code` ("KeyA", "ArrowUp", "Numpad7", ...); none
+// for a code the PC keyboard has no key for.
+std::optional<host::PcKey> PcKeyForDomCode(const char* code);
 
 // The key value the BIOS buffer receives for the key with these modifiers (PageModifier
 // bits); 0 when it gives nothing.

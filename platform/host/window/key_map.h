@@ -1,4 +1,5 @@
-// The PC keyboard as the window's keys give it: US layout, in the codes the console delivers.
+// The window's keys on the PC keyboard (chips/pc_keyboard.h): US layout, in the codes the
+// console delivers.
 #pragma once
 #include <SDL_keyboard.h>
 #include <stdint.h>

@@ -104,11 +104,11 @@ TEST_P(WindowEndTest, EndsCleanly)
         const Clock::time_point start = Clock::now();
         if (windowEnd.inForm || windowEnd.leaving) {
             std::this_thread::sleep_until(start + std::chrono::milliseconds(kTitleScreenUp));
-            std::vector<uint16_t> keys{kEsc};
+            std::vector<uint16_t> keys{kKeyEsc};
             if (windowEnd.inForm) {
                 keys = FormKeys("Racer");
                 keys.resize(keys.size() - 12); // the second list not yet ended
-                keys.insert(keys.begin(), kEnter);
+                keys.insert(keys.begin(), kKeyEnter);
             }
             PushKeys(keys);
         }
