@@ -3,5 +3,8 @@
 #pragma once
 #include <stdint.h>
 
+// The interval timer's input clock: a channel counts down this many periods a second.
+constexpr uint32_t kTimerInputHz = 1193182;
+
 void PortOut(uint16_t port, uint8_t value);
 uint8_t PortIn(uint16_t port);

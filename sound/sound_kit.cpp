@@ -4,6 +4,7 @@
 
 #include "platform/dos_clock.h"
 #include "platform/interrupts.h"
+#include "platform/ports.h"
 #include "platform/sound_output.h"
 #include "sound/kit_render.h"
 
@@ -12,9 +13,8 @@ static const uint32_t kLeadMilliseconds = 35; // ahead of the card: 2.5 polls at
 static const uint16_t kPollChunkFrames = 256;
 static const int32_t kMostFramesPerPoll = kSoundOutputRingFrames / 2;
 
-// The BIOS counts 1,193,182 / 65536 ticks a second and starts again at midnight.
-static const uint32_t kTimerInputClock = 1193182;
-static const uint32_t kBiosTicksPerDay = 1573040;
+// The BIOS counts kTimerInputHz / 65536 ticks a second and starts again at midnight, after
+// kBiosTicksPerDay.
 // A BIOS count that moves on further between two polls was set, not run on.
 static const uint32_t kMostTicksPerPoll = 91; // five seconds
 
@@ -24,7 +24,7 @@ struct TickClock {
     uint32_t lastTicks;
     uint32_t frames;
     uint32_t framesPerTick;    // whole frames a tick
-    uint32_t remainderPerTick; // and the fraction, in 1 / kTimerInputClock of a frame
+    uint32_t remainderPerTick; // and the fraction, in 1 / kTimerInputHz of a frame
     uint32_t remainder;
 };
 
@@ -44,11 +44,11 @@ static Kit kit;
 
 static void TickClockStart(TickClock* clock, uint16_t rate)
 {
-    const uint32_t perTick = static_cast<uint32_t>(rate) << 16; // in 1 / kTimerInputClock
+    const uint32_t perTick = static_cast<uint32_t>(rate) << 16; // in 1 / kTimerInputHz
     clock->lastTicks = BiosTickCount();
     clock->frames = 0;
-    clock->framesPerTick = perTick / kTimerInputClock;
-    clock->remainderPerTick = perTick % kTimerInputClock;
+    clock->framesPerTick = perTick / kTimerInputHz;
+    clock->remainderPerTick = perTick % kTimerInputHz;
     clock->remainder = 0;
 }
 
@@ -63,8 +63,8 @@ static uint32_t TickClockFrames(TickClock* clock)
     for (; ticks != 0; --ticks) {
         clock->frames += clock->framesPerTick;
         clock->remainder += clock->remainderPerTick;
-        if (clock->remainder >= kTimerInputClock) {
-            clock->remainder -= kTimerInputClock;
+        if (clock->remainder >= kTimerInputHz) {
+            clock->remainder -= kTimerInputHz;
             ++clock->frames;
         }
     }

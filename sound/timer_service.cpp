@@ -51,7 +51,7 @@ void TimerSetRate(uint16_t rate)
     if (timer.installCount == 0 || rate < kLowestTimerRate) {
         return;
     }
-    uint16_t divisor = uint16_t(kTimerInputClock / rate);
+    uint16_t divisor = uint16_t(kTimerInputHz / rate);
     ProgramTimer(divisor, divisor);
 }
 

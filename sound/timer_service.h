@@ -11,7 +11,6 @@
 // the code that was interrupted. It must return normally and wait for nothing.
 typedef void (*TimerCallback)();
 
-enum : uint32_t { kTimerInputClock = 1193182 }; // timer input periods a second
 enum : uint8_t {
     kTimerModeSquareWave = 0x36, // channel 0, low byte then high byte, mode 3, binary
     kEndOfInterrupt = 0x20,      // non-specific end of interrupt for the master controller

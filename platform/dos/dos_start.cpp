@@ -14,6 +14,7 @@
 #include "platform/dos/sound_report.h"
 #include "platform/dos/wait_counter.h"
 #include "platform/environment.h"
+#include "platform/interrupts.h"
 #include "platform/ports.h"
 #include "platform/sound_output.h"
 #include "platform/video.h"
@@ -38,7 +39,6 @@ StartupState gStartupState;
 namespace {
 
 enum : uint8_t {
-    kTimerVector = 0x08,
     kCtrlBreakVector = 0x1B,
     kCtrlCVector = 0x23,
     kCriticalErrorVector = 0x24,
@@ -48,7 +48,7 @@ enum : uint16_t { kInterruptMaskPort = 0x21 };
 
 // The timer and keyboard lines, the lines a sound card takes, and the vectors DOS calls us on.
 const uint8_t kWatchedVectors[kWatchedVectorCount] = {
-    0x08, 0x09, 0x0F, kCtrlBreakVector, kCtrlCVector, kCriticalErrorVector};
+    kTimerVector, 0x09, 0x0F, kCtrlBreakVector, kCtrlCVector, kCriticalErrorVector};
 
 uint32_t ReadHandler(uint8_t vector)
 {

@@ -3,7 +3,8 @@
 uint32_t PitTicksForMilliseconds(uint16_t ms)
 {
     // 1193.182 ticks a millisecond: the whole part and the thousandths apart.
-    return uint32_t(ms) * (kPitInputHz / 1000) + (uint32_t(ms) * (kPitInputHz % 1000) + 500) / 1000;
+    return uint32_t(ms) * (kTimerInputHz / 1000) +
+           (uint32_t(ms) * (kTimerInputHz % 1000) + 500) / 1000;
 }
 
 PitWait PitWaitStart(uint32_t ticks, uint16_t count)

@@ -12,10 +12,11 @@
 #pragma once
 #include <stdint.h>
 
+#include "platform/ports.h"
+
 enum : uint32_t {
-    kPitInputHz = 1193182,
     kPitTurnTicks = 65536,
-    kLittleWorkTicks = 20 * kPitInputHz / 1000, // 20 ms
+    kLittleWorkTicks = 20 * kTimerInputHz / 1000, // 20 ms
 };
 
 // The ticks in ms milliseconds, rounded to the nearest, without leaving 32 bits.

@@ -253,7 +253,7 @@ TEST_F(TimerServiceTest, DosClockKeepsTimeOverTenMinutesAt70Hz)
         DelayMilliseconds(60000);
     }
     TimerRemove();
-    const double biosTicksPerSecond = 1193182.0 / 65536.0;
+    const double biosTicksPerSecond = kTimerInputHz / 65536.0;
     const double seconds = (host::BiosTicks() - ticksBefore) / biosTicksPerSecond;
     EXPECT_NEAR(seconds, 600.0, 0.1);
 }

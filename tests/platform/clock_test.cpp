@@ -59,7 +59,8 @@ TEST_F(ClockTest, DosTimeComesFromTheTickCount)
     EXPECT_EQ(now.hour, 23);
     EXPECT_EQ(now.minute, 59);
     EXPECT_EQ(now.second, 7);
-    EXPECT_EQ(host::BiosTicks(), static_cast<uint32_t>((86400 - 53) * 1573040.0 / 86400 + 1));
+    EXPECT_EQ(host::BiosTicks(),
+              static_cast<uint32_t>((86400 - 53) * double{kBiosTicksPerDay} / 86400 + 1));
 }
 
 TEST_F(ClockTest, DosRefusesTimesAndDatesItDoesNotKeep)

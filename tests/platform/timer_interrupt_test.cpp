@@ -51,11 +51,11 @@ TEST_F(TimerInterruptTest, TicksFallAtExactTimesFromTheCount)
         EXPECT_NEAR(host::TimerRate(), c.hertz, 0.001);
         DelayMilliseconds(10000);
         const uint32_t periods = c.count == 0 ? 65536 : c.count;
-        ASSERT_EQ(tickTimes.size(), static_cast<size_t>(10.0 * 1193182 / periods));
-        // Tick k at k * count / 1193182 s: computed, not summed, so the last is still exact.
+        ASSERT_EQ(tickTimes.size(), static_cast<size_t>(10.0 * kTimerInputHz / periods));
+        // Tick k at k * count / kTimerInputHz s: computed, not summed, so the last is still exact.
         for (size_t k : {size_t{0}, tickTimes.size() - 1}) {
             const uint64_t expected =
-                static_cast<uint64_t>((k + 1) * periods * 1'000'000'000.0L / 1193182);
+                static_cast<uint64_t>((k + 1) * periods * 1'000'000'000.0L / kTimerInputHz);
             EXPECT_NEAR(static_cast<double>(tickTimes[k]), static_cast<double>(expected), 1.0);
         }
     }
@@ -71,7 +71,7 @@ TEST_F(TimerInterruptTest, ReprogrammingRestartsTheCounterAtTheHighByte)
     PortOut(0x40, 0x42);
     DelayMilliseconds(15);
     ASSERT_EQ(tickTimes.size(), 1u);
-    EXPECT_EQ(tickTimes[0], 53 * kMillisecond + 17045ull * 1'000'000'000 / 1193182);
+    EXPECT_EQ(tickTimes[0], 53 * kMillisecond + 17045ull * 1'000'000'000 / kTimerInputHz);
 }
 
 TEST_F(TimerInterruptTest, NoSecondInterruptBeforeTheEndOfInterrupt)
@@ -144,7 +144,7 @@ TEST_F(TimerInterruptTest, BiosRoutineKeepsTheTimeOfDay)
     host::ResetMachine(config); // the BIOS routine back on vector 08h
     const uint32_t before = host::BiosTicks();
     DelayMilliseconds(60000);
-    EXPECT_EQ(host::BiosTicks() - before, static_cast<uint32_t>(60 * 1193182.0 / 65536));
+    EXPECT_EQ(host::BiosTicks() - before, static_cast<uint32_t>(60.0 * kTimerInputHz / 65536));
 }
 
 TEST_F(TimerInterruptTest, BiosMidnightRolloverAdvancesTheDate)

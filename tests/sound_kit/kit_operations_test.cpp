@@ -10,6 +10,7 @@
 
 #include "platform/delay.h"
 #include "platform/host/machine/machine.h"
+#include "platform/ports.h"
 #include "platform/sound_output.h"
 #include "song_fixture.h"
 #include "sound/kit_render.h"
@@ -364,7 +365,7 @@ TEST_F(KitOperations, WithoutACardTheSongKeepsTimeByTheBiosTicks)
     auto at = std::search(song.begin(), song.end(), next.begin(), next.end());
     ASSERT_NE(at, song.end()) << "the kit's frames are not the song's";
     const uint64_t framesMixed = (at - song.begin()) / 2;
-    EXPECT_EQ(framesMixed, uint64_t{ticks} * 22050 * 65536 / 1193182);
+    EXPECT_EQ(framesMixed, uint64_t{ticks} * 22050 * 65536 / kTimerInputHz);
     EXPECT_EQ(SoundOutputPlayedFrames(), 0u) << "no card was started";
     KitStopDevice();
     EXPECT_EQ(KitSampleMemoryKind(), 0);

@@ -1,14 +1,13 @@
 // The BIOS time of day and the DOS date. The BIOS counts timer ticks since midnight
-// (1,573,040 of them make a day, about 18.2065 a second); at the count's midnight rollover
+// (kBiosTicksPerDay of them make a day, about 18.2065 a second); at the count's midnight rollover
 // DOS moves its date on by one day. The DOS time of day is read from the count.
 #pragma once
 #include <cstdint>
 
+#include "platform/dos_clock.h"
 #include "platform/host/chips/calendar.h"
 
 namespace host {
-
-enum : uint32_t { kBiosTicksPerDay = 1573040 };
 
 struct BiosClock {
     uint32_t ticks = 0;

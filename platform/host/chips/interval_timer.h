@@ -1,14 +1,14 @@
 // Channel 0 of the 8253/8254 programmable interval timer, the one wired to IRQ 0.
 // A mode byte on 0x43 stops the channel until its count arrives on 0x40 (low byte, high
 // byte, or both in that order); the count (0 meaning 65536) restarts the counter there and
-// then. Tick k after that restart falls at start + k * count / 1193182 seconds, computed
+// then. Tick k after that restart falls at start + k * count / kTimerInputHz seconds, computed
 // from the counts each time so that no rounding accumulates over a long run.
 #pragma once
 #include <cstdint>
 
-namespace host {
+#include "platform/ports.h"
 
-enum : uint32_t { kTimerInputHz = 1193182 };
+namespace host {
 
 struct IntervalTimer {
     bool running = false;
