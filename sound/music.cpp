@@ -37,6 +37,9 @@ void FinishMusic(Song* song)
         KitSetMusicVolume(uint16_t(volume));
         DelayMilliseconds(kFadeStepMilliseconds);
     }
+    // The card is still playing what the kit mixed ahead at the last few volumes; the music
+    // has ended at volume 0 only once it has played that too.
+    DelayMilliseconds(kKitMixAheadMilliseconds);
     KitStopSong();
     FreeSong(song);
     TimerRemove();

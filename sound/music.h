@@ -6,6 +6,7 @@
 // Plays the song with the timer at 70 Hz polling the kit; returns after the fade-in.
 void StartMusic(Song* song);
 
-// Fades out, stops and releases the song, removes the timer, sets the DOS clock from the
-// real-time clock and stops the device. The song must not be used afterwards.
+// Fades out until the card has played the music at volume 0, stops and releases the song,
+// removes the timer, sets the DOS clock from the real-time clock and stops the device. The
+// song must not be used afterwards.
 void FinishMusic(Song* song);

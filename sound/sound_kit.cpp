@@ -8,8 +8,7 @@
 #include "platform/sound_output.h"
 #include "sound/kit_render.h"
 
-static const uint16_t kLowestRate = 4000;     // the card plays no slower
-static const uint32_t kLeadMilliseconds = 35; // ahead of the card: 2.5 polls at 70 a second
+static const uint16_t kLowestRate = 4000; // the card plays no slower
 static const uint16_t kPollChunkFrames = 256;
 static const int32_t kMostFramesPerPoll = kSoundOutputRingFrames / 2;
 
@@ -122,7 +121,7 @@ static uint16_t StartOutput(const SoundCardSettings* settings)
             SoundOutputStart(settings->port, settings->irq, settings->dma, settings->mixingRate);
         kit.hasCard = true;
         kit.leadFrames =
-            static_cast<uint16_t>(static_cast<uint32_t>(rate) * kLeadMilliseconds / 1000);
+            static_cast<uint16_t>(static_cast<uint32_t>(rate) * kKitMixAheadMilliseconds / 1000);
         return rate;
     }
     default:

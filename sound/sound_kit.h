@@ -7,6 +7,10 @@
 #include "sound/sound_card_settings.h"
 #include <stdint.h>
 
+// The kit mixes no further than this ahead of the card's play position (2.5 polls at 70 a
+// second), so a change of the music volume has been heard this long after it was made.
+static const uint16_t kKitMixAheadMilliseconds = 35;
+
 // Starts the device the settings describe (copied during the call); output starts at once.
 // The Sound Blaster Pro is driven in stereo; kind 0, and any kind above 5, is no card: the
 // music then plays on in step with the BIOS tick count, mixed into nothing. 0 on success;

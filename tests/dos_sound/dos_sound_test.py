@@ -105,6 +105,12 @@ def visit(build_dos, zorv_render, sbtype, rate, bits, scratch, hdma=5, actions=V
         checks.expect(fade_out[0] > 0.9 and 0.3 < fade_out[3] < 0.75 and fade_out[5] < 0.2 and
                       fade_out == sorted(fade_out, reverse=True),
                       "no fade-out: gains %s" % fade_out)
+        # The card stops once it has played the music at volume 0, so the last frames before
+        # silence were mixed at one of the fade's last three steps (of 255), not 4 or more.
+        # 8-bit samples round sound that quiet away.
+        checks.expect(bits != 16 or c.tail_gain < 3.5 / 255,
+                      "the music stops before the end of its fade-out: its last 5 ms at gain "
+                      "%.4f" % c.tail_gain)
         checks.expect(c.after_seconds > 2 and c.silence_peak <= QUIET_PEAK,
                       "after the end: peak %d over %.2f s" % (c.silence_peak, c.after_seconds))
         return checks

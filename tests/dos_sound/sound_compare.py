@@ -12,6 +12,7 @@ import wave
 WINDOW = 0.01  # seconds
 FADE_SECONDS = 256 * 0.005  # the music fades over 256 steps of 5 ms
 SNIPPET_SECONDS = 0.1
+TAIL_SECONDS = 0.005
 
 
 class Sound:
@@ -45,6 +46,13 @@ class Sound:
     def peak(self, start_seconds, end_seconds):
         chunk = self.samples[2 * int(start_seconds * self.rate):2 * int(end_seconds * self.rate)]
         return max(map(abs, chunk)) if chunk else 0
+
+    def last_sound(self):
+        """The time just after the last sample that is not silence."""
+        for i in range(len(self.samples) - 1, -1, -1):
+            if self.samples[i] != 0:
+                return (i // 2 + 1) / self.rate
+        return 0.0
 
     def left_at(self, seconds, rate, count):
         """count left samples from the given time on, at another rate (linear)."""
@@ -117,8 +125,8 @@ def sound_end(capture, threshold):
 class Comparison:
     """The capture against the render: where the music starts and ends in the capture
     (seconds), its speed against the render's, the envelopes' correlation and the balance's
-    (left against right) over the steady music, the gains at points of both fades, and the
-    loudest sample after the end."""
+    (left against right) over the steady music, the gains at points of both fades and over
+    the last 5 ms before silence, and the loudest sample after the end."""
 
     def __init__(self, capture_path, render_path):
         cap = Sound(capture_path)
@@ -171,14 +179,20 @@ class Comparison:
         self.fade_in = [gain(t) / level for t in (0.0, 0.3, 0.6, 0.9, 1.2, 1.5)]
         fade_start = (self.end - FADE_SECONDS - self.start) / self.speed
         self.fade_out = [gain(fade_start + t) / level for t in (-0.5, 0.0, 0.3, 0.6, 0.9, 1.2)]
+        last = cap.last_sound()
+        heard = sum(cap.both(last - TAIL_SECONDS, TAIL_SECONDS, 1))
+        made = sum(ren.both((last - TAIL_SECONDS - self.start) / self.speed,
+                            TAIL_SECONDS / self.speed, 1))
+        self.tail_gain = heard / made / level if made > 0 else 0.0
         self.silence_peak = cap.peak(self.end + 0.05, cap.seconds())
         self.after_seconds = cap.seconds() - self.end
 
     def report(self):
         return ("music from %.3f s to %.2f s of %.2f s; speed %.5f; envelope correlation %.4f; "
-                "balance correlation %.3f; fade-in gains %s; fade-out gains %s; peak after the "
-                "end %d over %.2f s" % (
+                "balance correlation %.3f; fade-in gains %s; fade-out gains %s; the last 5 ms' "
+                "gain %.4f; peak after the end %d over %.2f s" % (
                     self.start, self.end, self.capture_seconds, self.speed, self.correlation,
                     self.balance, " ".join("%.2f" % g for g in self.fade_in),
-                    " ".join("%.2f" % g for g in self.fade_out), self.silence_peak,
+                    " ".join("%.2f" % g for g in self.fade_out), self.tail_gain,
+                    self.silence_peak,
                     self.after_seconds))

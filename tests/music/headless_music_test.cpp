@@ -18,12 +18,15 @@
 #include <vector>
 
 #include "doubles/dsmf_builder.h"
+#include "sound/sound_kit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr double kFadeSeconds = 256 * 0.005;
+// After the fade-out's last step the card plays out what the kit mixed ahead of it.
+constexpr double kFadeOutTail = kKitMixAheadMilliseconds / 1000.0;
 
 struct Capture {
     uint32_t rate = 0;
@@ -206,7 +209,7 @@ TEST_F(HeadlessMusicTest, ToneFadesInHoldsThroughTheVisitAndFadesOutToSilence)
     ASSERT_GT(sound.rate, 0u);
     const double end = sound.Seconds();
     ASSERT_GT(end, 10.0) << "the whole visit is heard";
-    const double fadeOut = end - kFadeSeconds;
+    const double fadeOut = end - kFadeOutTail - kFadeSeconds;
 
     const double full = sound.Loudness(kFadeSeconds + kMixLead, fadeOut);
     ASSERT_GT(full, 1000.0);
@@ -226,7 +229,17 @@ TEST_F(HeadlessMusicTest, ToneFadesInHoldsThroughTheVisitAndFadesOutToSilence)
             << "fade-out eighth " << k;
     }
     EXPECT_LT(sound.Loudness(0, 0.005), full * 0.02) << "the music starts from silence";
-    EXPECT_LT(sound.Loudness(end - 0.01, end), full * 0.05) << "and ends in it";
+
+    // The card stops only after it has played the frames mixed at volume 0: the tone dies
+    // away through the fade's last steps, and the last frames are silence.
+    const auto lastHeard = std::find_if(sound.samples.rbegin(), sound.samples.rend(),
+                                        [](int16_t sample) { return sample != 0; });
+    ASSERT_NE(lastHeard, sound.samples.rend());
+    const double silentEnd = double(lastHeard - sound.samples.rbegin()) / 2 / sound.rate;
+    EXPECT_GT(silentEnd, 0.002) << "the card stopped before it played volume 0";
+    const double heardEnd = end - silentEnd;
+    EXPECT_LT(sound.Loudness(heardEnd - 0.01, heardEnd), full * 4 / 256)
+        << "the tone's last frames are louder than the fade's last steps";
 }
 
 // The real music plays through the visit. Without a card, or without the music file, the
@@ -253,7 +266,8 @@ TEST_F(HeadlessMusicTest, MusicFileRunAndSilentRunsShowTheSameScreens)
             EXPECT_TRUE(expected == ReadAll(silent.folder / dump)) << dump << " differs";
         }
         EXPECT_EQ(silent.console, withCard.console);
-        EXPECT_NEAR(silent.sound.Seconds(), withCard.sound.Seconds() - 2 * kFadeSeconds, 0.01)
+        EXPECT_NEAR(silent.sound.Seconds(),
+                    withCard.sound.Seconds() - 2 * kFadeSeconds - kFadeOutTail, 0.01)
             << "a run without music has no fades";
         EXPECT_TRUE(std::all_of(silent.sound.samples.begin(), silent.sound.samples.end(),
                                 [](int16_t sample) { return sample == 0; }));

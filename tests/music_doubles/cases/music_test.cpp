@@ -79,11 +79,11 @@ TEST_F(MusicTest, FinishFadesOutThenGivesEverythingBackInOrder)
     StartMusic(song);
     CallLog().clear();
     FinishMusic(song);
-    EXPECT_THAT(CallLog(),
-                ElementsAreArray(
-                    Concat({Fade(255, 0),
-                            {"KitStopSong", "KitReleaseSample", "KitReleaseSample", "TimerRemove",
-                             "RestoreClockFromRtc", "KitStopDevice", "RemoveExitCleanup"}})));
+    EXPECT_THAT(CallLog(), ElementsAreArray(Concat(
+                               {Fade(255, 0),
+                                {"Delay " + std::to_string(kKitMixAheadMilliseconds), "KitStopSong",
+                                 "KitReleaseSample", "KitReleaseSample", "TimerRemove",
+                                 "RestoreClockFromRtc", "KitStopDevice", "RemoveExitCleanup"}})));
     EXPECT_EQ(LiveBlocks(), 0u);
     EXPECT_TRUE(ExitCleanups().empty());
 }
