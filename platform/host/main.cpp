@@ -27,19 +27,15 @@ constexpr const char* kUsage =
     "  --wav FILE       headless: the whole run's sound as a WAV file\n"
     "  --help           this text\n";
 
+// Which frontend an option belongs to.
+enum class OptionFor { kEither, kWindow, kHeadless };
+
 struct Options {
+    bool help = false;
     bool headless = false;
-    bool windowOption = false;
-    bool headlessOption = false;
     HeadlessOptions headlessOptions;
     WindowOptions windowOptions;
 };
-
-int UsageError(const char* complaint, const char* argument)
-{
-    std::fprintf(stderr, "zorv: %s%s\n%s", complaint, argument, kUsage);
-    return 2;
-}
 
 bool ParseWholeNumber(const char* text, long lowest, long highest, int& number)
 {
@@ -60,6 +56,104 @@ bool ParseScaling(const char* text, PictureScaling& scaling)
     else
         return false;
     return true;
+}
+
+bool Set(bool& flag)
+{
+    flag = true;
+    return true;
+}
+
+bool ParseFileName(const char* text, std::string& name)
+{
+    name = text;
+    return !name.empty();
+}
+
+// One option: a flag when it takes no value (its parse is then given none), else what its
+// value must be, said when the value is missing or wrong.
+struct OptionSpec {
+    const char* name;
+    OptionFor frontend;
+    const char* valueWanted; // nullptr: a flag
+    bool (*parse)(Options& options, const char* value);
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--help", OptionFor::kEither, nullptr, [](Options& o, const char*) { return Set(o.help); }},
+    {"--headless", OptionFor::kEither, nullptr,
+     [](Options& o, const char*) { return Set(o.headless); }},
+    {"--fullscreen", OptionFor::kWindow, nullptr,
+     [](Options& o, const char*) { return Set(o.windowOptions.fullscreen); }},
+    {"--scale", OptionFor::kWindow, "a number from 1 to 16",
+     [](Options& o, const char* v) { return ParseWholeNumber(v, 1, 16, o.windowOptions.scale); }},
+    {"--scaling", OptionFor::kWindow, "sharp or nearest",
+     [](Options& o, const char* v) { return ParseScaling(v, o.windowOptions.scaling); }},
+    {"--script", OptionFor::kHeadless, "a file name",
+     [](Options& o, const char* v) { return ParseFileName(v, o.headlessOptions.script); }},
+    {"--seconds", OptionFor::kHeadless, "a whole number from 1 to 3600",
+     [](Options& o, const char* v) {
+         return ParseWholeNumber(v, 1, 3600, o.headlessOptions.seconds);
+     }},
+    {"--wav", OptionFor::kHeadless, "a file name",
+     [](Options& o, const char* v) { return ParseFileName(v, o.headlessOptions.wav); }},
+};
+constexpr size_t kOptionCount = sizeof kOptions / sizeof kOptions[0];
+
+const OptionSpec* FindOption(const char* name)
+{
+    for (const OptionSpec& option : kOptions) {
+        if (std::strcmp(option.name, name) == 0)
+            return &option;
+    }
+    return nullptr;
+}
+
+int UsageError(const std::string& complaint)
+{
+    std::fprintf(stderr, "zorv: %s\n%s", complaint.c_str(), kUsage);
+    return 2;
+}
+
+// Reads the options, in any order, each at most once; 0 when they hold together, else the
+// complaint has been printed and the status is 2.
+int ParseOptions(int argc, char** argv, Options& options)
+{
+    bool given[kOptionCount] = {};
+    const OptionSpec* windowOption = nullptr;
+    const OptionSpec* headlessOption = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const OptionSpec* option = FindOption(argv[i]);
+        if (option == nullptr)
+            return UsageError(std::string("unknown option ") + argv[i]);
+        bool& seen = given[option - kOptions];
+        if (seen)
+            return UsageError(std::string(option->name) + " is given twice");
+        seen = true;
+        const char* value = nullptr;
+        if (option->valueWanted != nullptr) {
+            if (i + 1 == argc)
+                return UsageError(std::string(option->name) + " wants " + option->valueWanted);
+            value = argv[++i];
+        }
+        if (!option->parse(options, value))
+            return UsageError(std::string(option->name) + " wants " + option->valueWanted +
+                              ", not " + value);
+        if (option->frontend == OptionFor::kWindow)
+            windowOption = option;
+        else if (option->frontend == OptionFor::kHeadless)
+            headlessOption = option;
+    }
+    if (options.help)
+        return 0;
+    if (options.headless && windowOption != nullptr)
+        return UsageError(std::string(windowOption->name) + " is for the window, not --headless");
+    if (!options.headless && headlessOption != nullptr)
+        return UsageError(std::string(headlessOption->name) + " needs --headless");
+    if (options.headless && options.headlessOptions.script.empty() &&
+        options.headlessOptions.seconds == 0)
+        return UsageError("--headless ends with its --script or after --seconds N; give one");
+    return 0;
 }
 
 // ZORV_DATA_DIR, when set, names the data directory in place of the program's own (empty:
@@ -94,49 +188,12 @@ void ReportMissingMusic()
 int main(int argc, char** argv)
 {
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const char* argument = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (std::strcmp(argument, "--help") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (std::strcmp(argument, "--headless") == 0) {
-            options.headless = true;
-        } else if (std::strcmp(argument, "--fullscreen") == 0) {
-            options.windowOptions.fullscreen = true;
-            options.windowOption = true;
-        } else if (std::strcmp(argument, "--scale") == 0) {
-            if (!hasValue || !ParseWholeNumber(argv[++i], 1, 16, options.windowOptions.scale))
-                return UsageError("--scale wants a number from 1 to 16", "");
-            options.windowOption = true;
-        } else if (std::strcmp(argument, "--scaling") == 0) {
-            if (!hasValue || !ParseScaling(argv[++i], options.windowOptions.scaling))
-                return UsageError("--scaling wants sharp or nearest", "");
-            options.windowOption = true;
-        } else if (std::strcmp(argument, "--seconds") == 0) {
-            if (!hasValue || !ParseWholeNumber(argv[++i], 1, 3600, options.headlessOptions.seconds))
-                return UsageError("--seconds wants a whole number from 1 to 3600", "");
-            options.headlessOption = true;
-        } else if (std::strcmp(argument, "--script") == 0 || std::strcmp(argument, "--wav") == 0) {
-            if (!hasValue)
-                return UsageError("a file name must follow ", argument);
-            std::string& target =
-                argument[2] == 's' ? options.headlessOptions.script : options.headlessOptions.wav;
-            target = argv[++i];
-            options.headlessOption = true;
-        } else {
-            return UsageError("unknown option ", argument);
-        }
+    if (const int status = ParseOptions(argc, argv, options))
+        return status;
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
-    if (options.headless && options.windowOption)
-        return UsageError("--fullscreen, --scale and --scaling are for the window, not --headless",
-                          "");
-    if (!options.headless && options.headlessOption)
-        return UsageError("--script, --seconds and --wav need --headless", "");
-    if (options.headless && options.headlessOptions.script.empty() &&
-        options.headlessOptions.seconds == 0)
-        return UsageError("--headless ends with its --script or after --seconds N; give one", "");
     host::SetDataDirectory(ChosenDataDirectory());
     ReportMissingMusic();
     if (options.headless)

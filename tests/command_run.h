@@ -1,0 +1,58 @@
+// Runs a program with arguments, no shell between, in a folder, and keeps its exit status and
+// what it printed on standard output and standard error.
+#pragma once
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+struct CommandRun {
+    int status = -1; // -1: the program did not exit by itself
+    std::string output;
+    std::string errors;
+};
+
+inline std::string ReadCommandFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Standard input is /dev/null; the two outputs go through files in the folder.
+inline CommandRun RunCommand(const std::filesystem::path& folder,
+                             const std::vector<std::string>& arguments)
+{
+    const std::filesystem::path output = folder / "command_output.txt";
+    const std::filesystem::path errors = folder / "command_errors.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    CommandRun run;
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.output = ReadCommandFile(output);
+    run.errors = ReadCommandFile(errors);
+    std::filesystem::remove(output);
+    std::filesystem::remove(errors);
+    return run;
+}
