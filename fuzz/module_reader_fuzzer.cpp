@@ -42,15 +42,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::vector<uint8_t> module(data, data + size);
-    DsmfSong song;
+    ModuleConversion conversion;
     std::string error;
-    std::vector<std::string> notes;
-    if (!ConvertModule(module, song, error, notes)) {
+    if (!ConvertModule(module, conversion, error)) {
         FuzzRequire(!error.empty(), "a refused module has a reason");
         return 0;
     }
     std::vector<uint8_t> bytes;
-    const bool encoded = EncodeDsmf(song, bytes, error);
+    const bool encoded = EncodeDsmf(conversion.song, bytes, error);
     if (!encoded)
         std::fprintf(stderr, "the converted song breaks a rule: %s\n", error.c_str());
     FuzzRequire(encoded, "a converted module keeps the rules of the music file");

@@ -55,16 +55,7 @@ template <typename Record> std::vector<uint8_t> RecordBytes(const Record& record
 
 std::vector<uint8_t> SongPayload(const DsmfSong& song)
 {
-    SongHeader header{};
-    std::memcpy(header.unused0, song.name.data(), std::min(song.name.size(), kSongNameRoom));
-    header.orderCount = static_cast<uint16_t>(song.orderList.size());
-    header.channelCount = song.channelCount;
-    header.masterVolume = song.masterVolume;
-    header.initialSpeed = song.initialSpeed;
-    header.initialTempo = song.initialTempo;
-    std::copy(song.channelPan.begin(), song.channelPan.end(), header.channelPan);
-    std::copy(song.orderList.begin(), song.orderList.end(), header.orderList);
-    return RecordBytes(header);
+    return RecordBytes(DsmfSongHeader(song));
 }
 
 std::vector<uint8_t> InstrumentPayload(const DsmfInstrument& instrument)
@@ -142,6 +133,20 @@ std::string CheckPattern(const DsmfSong& song, const DsmfPattern& pattern, int n
 }
 
 } // namespace
+
+SongHeader DsmfSongHeader(const DsmfSong& song)
+{
+    SongHeader header{};
+    std::memcpy(header.unused0, song.name.data(), std::min(song.name.size(), kSongNameRoom));
+    header.orderCount = static_cast<uint16_t>(song.orderList.size());
+    header.channelCount = song.channelCount;
+    header.masterVolume = song.masterVolume;
+    header.initialSpeed = song.initialSpeed;
+    header.initialTempo = song.initialTempo;
+    std::copy(song.channelPan.begin(), song.channelPan.end(), header.channelPan);
+    std::copy(song.orderList.begin(), song.orderList.end(), header.orderList);
+    return header;
+}
 
 std::string CheckDsmfSong(const DsmfSong& song)
 {

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "lib/dsmf/dsmf_song.h"
+#include "sound/music_records.h"
+
+// The song header as the SONG chunk holds it.
+SongHeader DsmfSongHeader(const DsmfSong& song);
 
 // The first rule of the format that the song breaks, or an empty string when it breaks none.
 std::string CheckDsmfSong(const DsmfSong& song);

@@ -1,198 +1,129 @@
 #include "lib/module_conversion/module_conversion.h"
 
-#include <algorithm>
-#include <cstring>
+#include <cstdio>
 
-#include "lib/dsmf/dsmf_pitch.h"
+#include "lib/module_conversion/conversion_findings.h"
+#include "lib/module_conversion/module_layout.h"
+#include "lib/module_conversion/module_reading.h"
+#include "lib/module_conversion/module_walk.h"
+#include "lib/module_conversion/song_pass.h"
+#include "lib/module_conversion/song_unrolling.h"
 
 namespace {
 
-constexpr size_t kSampleCount = 31;
-constexpr size_t kSampleHeaders = 20;
-constexpr size_t kSampleHeaderSize = 30;
-constexpr size_t kSongLength = 950;
-constexpr size_t kOrderTable = 952;
-constexpr size_t kTag = 1080;
-constexpr size_t kPatternData = 1084;
-constexpr size_t kCellSize = 4;
+// Longer than any pass a music file of 128 positions can take at the slowest speed and tempo.
+constexpr uint32_t kMostMilliseconds = 3u * 3600 * 1000;
 
-struct Layout {
-    char tag[5];
-    int channels;
-    bool halves; // patterns stored as pairs of 4-channel blocks
-};
-
-constexpr Layout kLayouts[] = {{"M.K.", 4, false}, {"M!K!", 4, false}, {"FLT4", 4, false},
-                               {"4CHN", 4, false}, {"6CHN", 6, false}, {"8CHN", 8, false},
-                               {"FLT8", 8, true}};
-
-// The Amiga's hard left-right-right-left, brought halfway toward the centre.
-constexpr uint8_t kLeft = 0x20;
-constexpr uint8_t kRight = 0x60;
-constexpr uint8_t kClassicPan[4] = {kLeft, kRight, kRight, kLeft};
-
-// A voice at full volume peaks at amplification / 256 of full scale; the voices of a song
-// seldom peak together, so the sum may exceed full scale on paper.
-uint8_t Amplification(int channels)
+// The song kept in its own patterns, with what the walk found written into their cells: the
+// offsets that 900 reuses, and no retrigger of no ticks.
+void WriteIntoPatterns(DsmfSong& song, const ModuleWalk& walk, FindingTally& tally)
 {
-    return channels == 4 ? 64 : channels == 6 ? 48 : 40;
+    std::vector<uint8_t> written(song.patterns.size() * kDsmfRows * kDsmfChannels);
+    for (const PlayedRow& played : walk.rows) {
+        const int pattern = song.orderList[played.position];
+        for (int channel = 0; channel < song.channelCount; ++channel) {
+            DsmfEvent& event = song.patterns[pattern].rows[played.row][channel];
+            const uint8_t offset = played.reusedOffset[channel];
+            uint8_t& earlier =
+                written[(pattern * kDsmfRows + played.row) * kDsmfChannels + channel];
+            if (offset != 0 && earlier != 0 && earlier != offset)
+                tally.Count(Finding::kOffsetReusedTwoWays,
+                            {played.position, played.row, channel + 1});
+            if (offset != 0 && earlier == 0) {
+                earlier = offset;
+                event.effect->parameter = offset;
+            }
+        }
+    }
+    for (DsmfPattern& pattern : song.patterns)
+        for (DsmfRow& row : pattern.rows)
+            for (DsmfEvent& event : row)
+                if (event.effect && event.effect->command == 0xE && event.effect->parameter == 0x90)
+                    event.effect.reset();
 }
 
-uint32_t ReadBig16(const std::vector<uint8_t>& bytes, size_t at)
+std::string Duration(uint32_t milliseconds)
 {
-    return static_cast<uint32_t>(bytes[at] << 8 | bytes[at + 1]);
-}
-
-std::string TextAt(const std::vector<uint8_t>& bytes, size_t at, size_t size)
-{
-    std::string text(reinterpret_cast<const char*>(&bytes[at]), size);
-    text.resize(std::strlen(text.c_str()));
+    const uint32_t centiseconds = (milliseconds + 5) / 10;
+    char text[32];
+    std::snprintf(text, sizeof text, "%u:%02u.%02u", centiseconds / 6000, centiseconds / 100 % 60,
+                  centiseconds % 100);
     return text;
 }
 
-const Layout* FindLayout(const std::vector<uint8_t>& module)
+std::string PlaceText(const ModulePlace& place)
 {
-    for (const Layout& layout : kLayouts) {
-        if (std::memcmp(&module[kTag], layout.tag, 4) == 0)
-            return &layout;
-    }
-    return nullptr;
-}
-
-DsmfInstrument ReadInstrumentHeader(const std::vector<uint8_t>& module, size_t number,
-                                    uint32_t& storedLength)
-{
-    size_t at = kSampleHeaders + number * kSampleHeaderSize;
-    DsmfInstrument instrument;
-    instrument.name = TextAt(module, at, 22);
-    storedLength = ReadBig16(module, at + 22) * 2;
-    instrument.rate = DsmfFinetuneRate(module[at + 24] & 15);
-    instrument.volume = std::min<uint8_t>(module[at + 25], kDsmfMaxVolume);
-    uint32_t repeatStart = ReadBig16(module, at + 26) * 2;
-    uint32_t repeatLength = ReadBig16(module, at + 28) * 2;
-    if (repeatLength > 2) // a repeat of one word means no loop
-        instrument.loop = DsmfLoop{repeatStart, repeatStart + repeatLength};
-    return instrument;
-}
-
-// The sample data after the patterns; what the file or the format cannot hold is cut off.
-void ReadSampleData(const std::vector<uint8_t>& module, size_t& at, uint32_t storedLength,
-                    DsmfInstrument& instrument, int number, std::vector<std::string>& notes)
-{
-    uint32_t available = static_cast<uint32_t>(std::min<size_t>(storedLength, module.size() - at));
-    if (available < storedLength)
-        notes.push_back("sample " + std::to_string(number) + ": the file ends " +
-                        std::to_string(storedLength - available) + " bytes short");
-    uint32_t kept = std::min(available, kDsmfMaxSampleLength);
-    if (kept < available)
-        notes.push_back("sample " + std::to_string(number) + ": cut from " +
-                        std::to_string(available) + " to 65534 bytes");
-    const auto* data = reinterpret_cast<const int8_t*>(module.data() + at);
-    instrument.samples.assign(data, data + kept);
-    at += available;
-    if (instrument.loop) {
-        instrument.loop->end = std::min(instrument.loop->end, kept);
-        if (instrument.loop->start >= instrument.loop->end)
-            instrument.loop.reset();
-    }
-}
-
-DsmfEvent ReadCell(const uint8_t* cell)
-{
-    DsmfEvent event;
-    unsigned sample = (cell[0] & 0xF0) | cell[2] >> 4;
-    if (sample <= kSampleCount)
-        event.instrument = static_cast<uint8_t>(sample);
-    event.note = static_cast<uint8_t>(DsmfNoteForPeriod((cell[0] & 0x0F) << 8 | cell[1]));
-    uint8_t command = cell[2] & 0x0F;
-    uint8_t parameter = cell[3];
-    if (command != 0 || parameter != 0)
-        event.effect = DsmfEffect{command, parameter};
-    return event;
-}
-
-// One pattern as stored: rows of `width` cells, the first at channel `firstChannel`.
-void ReadBlock(const uint8_t* block, int width, int firstChannel, DsmfPattern& pattern)
-{
-    for (int row = 0; row < kDsmfRows; ++row) {
-        for (int channel = 0; channel < width; ++channel) {
-            const uint8_t* cell = block + (row * width + channel) * kCellSize;
-            pattern.rows[row][firstChannel + channel] = ReadCell(cell);
-        }
-    }
+    return "position " + std::to_string(place.position) + " row " + std::to_string(place.row) +
+           " channel " + std::to_string(place.channel);
 }
 
 } // namespace
 
-bool ConvertModule(const std::vector<uint8_t>& module, DsmfSong& song, std::string& error,
-                   std::vector<std::string>& notes)
+bool ConvertModule(const std::vector<uint8_t>& module, ModuleConversion& conversion,
+                   std::string& error)
 {
-    if (module.size() < kPatternData) {
-        error = "too short to be a module (" + std::to_string(module.size()) + " bytes)";
+    conversion = ModuleConversion{};
+    ModuleLayout layout;
+    FindingTally tally;
+    DsmfSong read;
+    if (!FindModuleLayout(module, layout, error) || !ReadModule(module, layout, read, error, tally))
         return false;
+
+    const ModuleWalk walk = WalkModule(read, tally);
+    conversion.trackerMilliseconds = WalkMilliseconds(walk);
+    conversion.trackerEndless = walk.endless;
+    if (!walk.endless)
+        conversion.trackerEnd.again = {walk.rows[walk.again].position, walk.rows[walk.again].row,
+                                       0};
+
+    std::string why = "they never end";
+    if (walk.loopsJump || walk.delaysRepeat) {
+        if (!walk.endless && UnrollSong(read, walk, conversion.song, why)) {
+            conversion.zorvMilliseconds =
+                MeasureSongPass(conversion.song, kMostMilliseconds).milliseconds;
+            conversion.findings = tally.Findings();
+            return true;
+        }
+        tally.Move(Finding::kLoopUnrolled, Finding::kLoopNotPlayed);
+        tally.Explain(Finding::kLoopNotPlayed, ": " + why);
+        tally.Move(Finding::kDelayWritten, Finding::kDelayNotPlayed);
+        tally.Drop(Finding::kDelayUnderSlide);
     }
-    const Layout* layout = FindLayout(module);
-    if (!layout) {
-        error = "not a module of 4, 6 or 8 channels: byte 1080 holds none of the tags "
-                "M.K., M!K!, FLT4, 4CHN, 6CHN, 8CHN, FLT8";
-        return false;
-    }
-    int songLength = module[kSongLength];
-    if (songLength < 1 || songLength > kDsmfMaxOrders) {
-        error = "song length " + std::to_string(songLength) + " (1 to 128 in a module)";
-        return false;
-    }
-    // Every entry of the table counts for the stored patterns, the unused ones too.
-    int highest = 0;
-    for (int position = 0; position < kDsmfMaxOrders; ++position) {
-        int entry = module[kOrderTable + position];
-        if (entry >= kDsmfMaxPatterns) {
-            if (position < songLength) {
-                error = "order position " + std::to_string(position) + " names pattern " +
-                        std::to_string(entry);
-                return false;
-            }
+    WriteIntoPatterns(read, walk, tally);
+    conversion.song = read;
+    conversion.zorvMilliseconds = MeasureSongPass(conversion.song, kMostMilliseconds).milliseconds;
+    conversion.findings = tally.Findings();
+    return true;
+}
+
+bool ConversionFaithful(const ModuleConversion& conversion)
+{
+    for (const ConversionFinding& finding : conversion.findings)
+        if (!finding.faithful)
+            return false;
+    return !conversion.trackerEndless;
+}
+
+std::vector<std::string> ConversionSummary(const ModuleConversion& conversion)
+{
+    std::string length =
+        conversion.trackerEndless
+            ? "endless as a tracker plays it, its pattern loops never ending; "
+            : Duration(conversion.trackerMilliseconds) + " as a tracker plays it, ";
+    length += Duration(conversion.zorvMilliseconds) + " in zORV";
+    if (!conversion.trackerEndless)
+        length += "; then it starts again at position " +
+                  std::to_string(conversion.trackerEnd.again.position) + " row " +
+                  std::to_string(conversion.trackerEnd.again.row);
+    std::vector<std::string> lines = {length};
+    for (const ConversionFinding& finding : conversion.findings) {
+        if (finding.places == 0) {
+            lines.push_back(finding.what);
             continue;
         }
-        highest = std::max(highest, entry);
+        lines.push_back(finding.what + " at " + std::to_string(finding.places) +
+                        (finding.places == 1 ? " place" : " places") + ", first at " +
+                        PlaceText(finding.first) + ": " + finding.outcome);
     }
-    int patternCount = layout->halves ? highest / 2 + 1 : highest + 1;
-    int blockWidth = layout->halves ? 4 : layout->channels;
-    size_t blockSize = static_cast<size_t>(kDsmfRows) * blockWidth * kCellSize;
-    size_t blocks = layout->halves ? 2 * patternCount : patternCount;
-    if (module.size() < kPatternData + blocks * blockSize) {
-        error = "the file ends inside its " + std::to_string(patternCount) + " patterns";
-        return false;
-    }
-
-    song = DsmfSong{};
-    song.name = TextAt(module, 0, 20);
-    song.channelCount = static_cast<uint8_t>(layout->channels);
-    song.masterVolume = Amplification(layout->channels);
-    song.initialSpeed = 6;
-    song.initialTempo = 125;
-    song.channelPan.fill(0x40);
-    for (int channel = 0; channel < layout->channels; ++channel)
-        song.channelPan[channel] = kClassicPan[channel % 4];
-    for (int position = 0; position < songLength; ++position) {
-        int entry = module[kOrderTable + position];
-        song.orderList.push_back(static_cast<uint8_t>(layout->halves ? entry / 2 : entry));
-    }
-
-    song.patterns.resize(patternCount);
-    const uint8_t* blockData = module.data() + kPatternData;
-    for (size_t block = 0; block < blocks; ++block) {
-        size_t pattern = layout->halves ? block / 2 : block;
-        int firstChannel = layout->halves && block % 2 ? 4 : 0;
-        ReadBlock(blockData + block * blockSize, blockWidth, firstChannel, song.patterns[pattern]);
-    }
-
-    size_t sampleData = kPatternData + blocks * blockSize;
-    for (size_t number = 0; number < kSampleCount; ++number) {
-        uint32_t storedLength = 0;
-        song.instruments.push_back(ReadInstrumentHeader(module, number, storedLength));
-        ReadSampleData(module, sampleData, storedLength, song.instruments.back(),
-                       static_cast<int>(number) + 1, notes);
-    }
-    return true;
+    return lines;
 }

@@ -83,13 +83,13 @@ struct ModuleBuilder {
 
 DsmfSong Convert(const std::vector<uint8_t>& module, std::vector<std::string>* notes = nullptr)
 {
-    DsmfSong song;
+    ModuleConversion conversion;
     std::string error;
-    std::vector<std::string> collected;
-    EXPECT_TRUE(ConvertModule(module, song, error, collected)) << error;
+    EXPECT_TRUE(ConvertModule(module, conversion, error)) << error;
     if (notes)
-        *notes = collected;
-    return song;
+        for (const ConversionFinding& finding : conversion.findings)
+            notes->push_back(finding.what);
+    return conversion.song;
 }
 
 TEST(ModuleConversion, FourChannelSongKeepsOrdersSpeedTempoAndSoftenedPanning)
@@ -299,7 +299,8 @@ TEST(ModuleConversion, RefusesWhatIsNotSuchAModule)
         const char* message;
     };
     std::vector<Case> cases;
-    cases.push_back({"short", std::vector<uint8_t>(1083, 0), "too short to be a module"});
+    cases.push_back({"short", std::vector<uint8_t>(599, 0), "too short to be a module"});
+    cases.push_back({"no tag", std::vector<uint8_t>(1083, 0), "no 15-instrument module"});
     cases.push_back({"other tag", ModuleBuilder("OKTA", 4).Build(1), "none of the tags"});
     {
         ModuleBuilder builder("M.K.", 4);
@@ -323,10 +324,9 @@ TEST(ModuleConversion, RefusesWhatIsNotSuchAModule)
         cases.push_back({"half an FLT8 pattern", builder.Build(1), "ends inside its 1 patterns"});
     }
     for (const Case& c : cases) {
-        DsmfSong song;
+        ModuleConversion conversion;
         std::string error;
-        std::vector<std::string> notes;
-        EXPECT_FALSE(ConvertModule(c.bytes, song, error, notes)) << c.what;
+        EXPECT_FALSE(ConvertModule(c.bytes, conversion, error)) << c.what;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
     }
 }
@@ -342,10 +342,9 @@ TEST(ModuleConversion, EveryCutOfAModuleConvertsOrIsRefusedWithoutReadingPastIt)
     for (size_t size = 0; size <= module.size(); ++size) {
         // A copy of just this size, so that the sanitizers see any read beyond it.
         std::vector<uint8_t> cut(module.begin(), module.begin() + size);
-        DsmfSong song;
+        ModuleConversion conversion;
         std::string error;
-        std::vector<std::string> notes;
-        bool converted = ConvertModule(cut, song, error, notes);
+        bool converted = ConvertModule(cut, conversion, error);
         EXPECT_EQ(converted, size >= 1084 + 4 * 1024) << size;
         EXPECT_EQ(converted, error.empty()) << size;
     }
@@ -431,8 +430,11 @@ TEST_F(Mod2DsmfCommand, WritesTheConvertedSong)
     std::vector<uint8_t> module = builder.Build(1);
     std::string out = (dir / "song.dat").string();
     std::string output;
-    EXPECT_EQ(Run(Write("song.mod", module), out, output), 0) << output;
-    EXPECT_EQ(output, "");
+    const std::string in = Write("song.mod", module);
+    EXPECT_EQ(Run(in, out, output), 0) << output;
+    EXPECT_EQ(output, "mod2dsmf: " + in +
+                          ": 0:07.68 as a tracker plays it, 0:07.68 in zORV; then it starts "
+                          "again at position 0 row 0\n");
 
     std::ifstream written(out, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(written)),
@@ -449,7 +451,7 @@ TEST_F(Mod2DsmfCommand, RefusesANonModuleWithAMessageAndWritesNothing)
     std::string out = (dir / "song.dat").string();
     std::string output;
     EXPECT_EQ(Run(Write("notes.txt", text), out, output), 1);
-    EXPECT_NE(output.find("not a module of 4, 6 or 8 channels"), std::string::npos) << output;
+    EXPECT_NE(output.find("not a module of the MOD family"), std::string::npos) << output;
     EXPECT_NE(output.find("nothing written"), std::string::npos) << output;
     EXPECT_FALSE(std::filesystem::exists(out));
 

@@ -177,12 +177,11 @@ EMSCRIPTEN_KEEPALIVE uint32_t zorv_display_dump_size()
 EMSCRIPTEN_KEEPALIVE const char* zorv_convert_module(const char* from, const char* to)
 {
     std::vector<uint8_t> module, bytes;
-    DsmfSong song;
-    std::vector<std::string> notes;
+    ModuleConversion conversion;
     conversionError.clear();
     if (LoadBytes(from, module, conversionError) &&
-        ConvertModule(module, song, conversionError, notes) &&
-        EncodeDsmf(song, bytes, conversionError))
+        ConvertModule(module, conversion, conversionError) &&
+        EncodeDsmf(conversion.song, bytes, conversionError))
         SaveBytes(to, bytes, conversionError);
     return conversionError.c_str();
 }
