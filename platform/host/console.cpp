@@ -44,7 +44,7 @@ uint8_t ConsoleReadCode()
         {
             std::lock_guard guard(machine.lock);
             if (!host::KeyboardBufferEmpty(machine.keyboard))
-                return host::KeyboardBufferPop(machine.keyboard);
+                return host::TakeKeyCode(machine);
         }
         host::WaitForKeyStep();
     }

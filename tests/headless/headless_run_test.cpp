@@ -57,6 +57,18 @@ int PictureProgram()
     return 7;
 }
 
+std::vector<uint8_t> codesTaken;
+
+// Takes no key for its first second, then every code as it comes, until Esc.
+int LateReader()
+{
+    programRan = true;
+    DelayMilliseconds(1000);
+    for (uint8_t code; (code = ConsoleReadCode()) != 27;)
+        codesTaken.push_back(code);
+    return 0;
+}
+
 int EndlessProgram()
 {
     programRan = true;
@@ -215,6 +227,23 @@ TEST_F(HeadlessRunTest, UnwritableShotEndsTheRun)
     options.script = WriteScript("wait 10\nshot " + PathOf("missing/a.png") + "\n");
     EXPECT_EXIT(RunHeadless(options, EndlessProgram), ::testing::ExitedWithCode(2),
                 "script line 2: cannot write .*missing/a.png");
+}
+
+// A script types more than the keyboard buffer holds while the program reads nothing: the
+// keys that do not fit wait and go in as the program takes codes, and the keys of later
+// lines come after them, none lost.
+TEST_F(HeadlessRunTest, TypedKeysThatDoNotFitWaitForTheProgram)
+{
+    const std::string line(1500, 'x');
+    HeadlessOptions options;
+    options.script =
+        WriteScript("type " + line + "\nwait 10\nkey up\nkey enter\nwait 2000\nkey esc\n");
+    codesTaken.clear();
+    ASSERT_EQ(RunHeadless(options, LateReader), 0);
+    std::vector<uint8_t> expected(line.begin(), line.end());
+    expected.insert(expected.end(), {0, 72, 13});
+    ASSERT_EQ(codesTaken.size(), expected.size());
+    EXPECT_TRUE(codesTaken == expected) << "the codes came out of order";
 }
 
 struct SetLengthCase {

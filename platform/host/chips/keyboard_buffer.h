@@ -1,6 +1,6 @@
 // The BIOS keyboard buffer as DOS reads it: a ring of byte codes, an extended key taking
 // two places (0, then its scan code). The real BIOS ring holds 15 keys; this one holds far
-// more, so that a script typing a long line in one go loses nothing.
+// more. The keys of a script that do not fit wait outside it, in the machine (TypeKeys).
 #pragma once
 #include <cstdint>
 

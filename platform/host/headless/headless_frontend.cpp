@@ -38,8 +38,7 @@ void RunScriptAction(const host::ScriptAction& action)
     bool written = true;
     switch (action.kind) {
     case host::ScriptActionKind::kKeys:
-        for (const uint16_t key : action.keys)
-            host::PushKey(key);
+        host::TypeKeys(action.keys);
         return;
     case host::ScriptActionKind::kShot: {
         host::Presentation picture;

@@ -135,6 +135,32 @@ bool PushKey(uint16_t keyValue)
     return stored;
 }
 
+// Keys typed and waiting go into the buffer while they fit, in order.
+static void MoveTypedKeysIn(Machine& machine)
+{
+    std::deque<uint16_t>& waiting = machine.typedKeys;
+    while (!waiting.empty() && KeyboardBufferPush(machine.keyboard, waiting.front()))
+        waiting.pop_front();
+}
+
+void TypeKeys(const std::vector<uint16_t>& keyValues)
+{
+    Machine& machine = TheMachine();
+    {
+        std::lock_guard guard(machine.lock);
+        machine.typedKeys.insert(machine.typedKeys.end(), keyValues.begin(), keyValues.end());
+        MoveTypedKeysIn(machine);
+    }
+    machine.keyWake.notify_all();
+}
+
+uint8_t TakeKeyCode(Machine& machine)
+{
+    const uint8_t code = KeyboardBufferPop(machine.keyboard);
+    MoveTypedKeysIn(machine);
+    return code;
+}
+
 const std::string& ConsoleTranscript()
 {
     return TheMachine().transcript;

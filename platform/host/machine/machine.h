@@ -103,6 +103,11 @@ uint8_t DacPixelMask();
 // One key into the BIOS buffer: a character code, or 256 + scan code for an extended key.
 // False when the buffer is full (or the value is no key), and the key is dropped.
 bool PushKey(uint16_t keyValue);
+// Keys typed in order, as a script types them: each goes into the BIOS buffer as soon as it
+// fits. Those that do not fit now wait and go in as the program takes codes out, at that
+// moment, and keys typed later queue behind them, so that none is lost. Key values as
+// PushKey takes them.
+void TypeKeys(const std::vector<uint16_t>& keyValues);
 // Everything the program printed to the console since the last clear.
 const std::string& ConsoleTranscript();
 void ClearConsoleTranscript();

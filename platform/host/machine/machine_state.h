@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -64,6 +65,7 @@ struct Machine {
     RealTimeClock rtc;
     BiosClock bios;
     KeyboardBuffer keyboard;
+    std::deque<uint16_t> typedKeys; // typed, waiting for room in the keyboard buffer
     TextConsole console;
     SoundCard sound;
     uint8_t videoMode = 3;
@@ -123,6 +125,10 @@ void WaitForKeyStep();
 // Acts on a pending exit request: the cleanups, then the end of the process (or of the
 // program's thread). Called on entry to every platform function of the main flow.
 void CheckExitRequest();
+
+// The next code of the keyboard buffer, which must not be empty; keys typed and waiting
+// take the room it leaves. `lock` must be held.
+uint8_t TakeKeyCode(Machine& machine);
 
 // Notes a port access in the log; `lock` must be held.
 void LogPort(Machine& machine, uint16_t port, uint8_t value, bool write);
