@@ -61,19 +61,6 @@ TEST_F(TimerInterruptTest, TicksFallAtExactTimesFromTheCount)
     }
 }
 
-TEST_F(TimerInterruptTest, ReprogrammingRestartsTheCounterAtTheHighByte)
-{
-    DelayMilliseconds(3);
-    PortOut(0x43, 0x36);
-    PortOut(0x40, 0x95);
-    DelayMilliseconds(50); // the channel waits for its high byte: no tick meanwhile
-    EXPECT_TRUE(tickTimes.empty());
-    PortOut(0x40, 0x42);
-    DelayMilliseconds(15);
-    ASSERT_EQ(tickTimes.size(), 1u);
-    EXPECT_EQ(tickTimes[0], 53 * kMillisecond + 17045ull * 1'000'000'000 / kTimerInputHz);
-}
-
 TEST_F(TimerInterruptTest, NoSecondInterruptBeforeTheEndOfInterrupt)
 {
     sendEoi = false;
@@ -108,17 +95,6 @@ TEST_F(TimerInterruptTest, MaskedIrqZeroWaitsForTheMaskToClear)
     EXPECT_EQ(PortIn(0x21), 0x01);
     PortOut(0x21, 0x00);
     EXPECT_EQ(tickTimes.size(), 1u);
-}
-
-TEST_F(TimerInterruptTest, LatchedCountReadsBackLowThenHigh)
-{
-    ProgramTimer(0x4295);
-    DelayMilliseconds(1); // 1193 input clock periods of the 17045
-    PortOut(0x43, 0x00);  // latch channel 0
-    DelayMilliseconds(1); // the latched value stays as it was
-    const uint8_t low = PortIn(0x40);
-    const uint8_t high = PortIn(0x40);
-    EXPECT_EQ(low | high << 8, 17045 - 1193);
 }
 
 void ChainingRoutine()

@@ -28,7 +28,8 @@ static void FrameAt(const SoundCard& card, uint64_t position, int16_t* frame)
 
 static void PadCaptureTo(SoundCard& card, uint64_t frames)
 {
-    if (card.capturing && card.captureStart + card.capture.size() / 2 < frames)
+    if (card.output == SoundCardOutput::kCapture &&
+        card.captureStart + card.capture.size() / 2 < frames)
         card.capture.resize((frames - card.captureStart) * 2, 0);
 }
 
@@ -46,7 +47,7 @@ static void DropOldest(SpeakerQueue& queue, uint32_t frames)
 static void PlayTo(SoundCard& card, uint64_t position)
 {
     int16_t frame[2];
-    if (card.capturing) {
+    if (card.output == SoundCardOutput::kCapture) {
         for (; card.played < position; ++card.played) {
             FrameAt(card, card.played, frame);
             card.capture.insert(card.capture.end(), frame, frame + 2);
@@ -70,6 +71,21 @@ static void PlayTo(SoundCard& card, uint64_t position)
         slot[1] = frame[1];
         ++queue.count;
     }
+}
+
+// The ring's and the queue's slots need no clearing: only what was written since is read.
+void SoundCardInit(SoundCard& card, const SoundCardDescription& description)
+{
+    card.running = false;
+    card.rate = 0;
+    card.startNanoseconds = 0;
+    card.written = card.played = 0;
+    card.output = description.output;
+    card.captureRate = 0;
+    card.capture.clear();
+    card.captureStart = 0;
+    card.speaker.oldest = card.speaker.count = 0;
+    card.speakerPrimed = false;
 }
 
 void SoundCardStart(SoundCard& card, uint32_t rate, uint64_t nowNanoseconds)

@@ -20,6 +20,16 @@ enum : uint32_t {
     kSpeakerMostFrames = 8192, // more means the device's clock runs slow: the oldest go
 };
 
+// Where what the card plays goes.
+enum class SoundCardOutput : uint8_t {
+    kCapture, // virtual time: kept whole, for the recording
+    kSpeaker, // real time: queued for the audio device
+};
+
+struct SoundCardDescription {
+    SoundCardOutput output = SoundCardOutput::kCapture;
+};
+
 // Real time: the frames played and not yet taken by the audio device, oldest first, in a ring
 // of its own: the card plays into it a frame at a time, and that costs no allocation.
 struct SpeakerQueue {
@@ -35,13 +45,16 @@ struct SoundCard {
     uint64_t written = 0; // frames the driver wrote since the start
     uint64_t played = 0;  // frames the card played since the start
     int16_t ring[kSoundOutputRingFrames * 2] = {};
-    bool capturing = true;        // virtual time: keep what is played
+    SoundCardOutput output = SoundCardOutput::kCapture;
     uint32_t captureRate = 0;     // the first start's rate; 0 until the card starts
     std::vector<int16_t> capture; // what was played since the reset, interleaved
     uint64_t captureStart = 0;    // frames dropped from the capture's front
     SpeakerQueue speaker;         // real time: played, not yet taken by the device
     bool speakerPrimed = false;   // the lead is in hand
 };
+
+// A card that has not started and has played nothing yet, into the description's output.
+void SoundCardInit(SoundCard& card, const SoundCardDescription& description);
 
 void SoundCardStart(SoundCard& card, uint32_t rate, uint64_t nowNanoseconds);
 void SoundCardStop(SoundCard& card, uint64_t nowNanoseconds);

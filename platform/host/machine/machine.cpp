@@ -52,7 +52,8 @@ void ResetMachine(const MachineConfig& config)
     IntervalTimerReset(machine.timer, 0);
     RealTimeClockSet(machine.rtc, config.startTime, 0);
     BiosClockSetFrom(machine.bios, config.startTime);
-    machine.sound.capturing = config.time == TimeKind::kVirtual;
+    SoundCardInit(machine.sound, {config.time == TimeKind::kVirtual ? SoundCardOutput::kCapture
+                                                                    : SoundCardOutput::kSpeaker});
     if (config.time == TimeKind::kReal)
         StartTimerThread(machine);
 }

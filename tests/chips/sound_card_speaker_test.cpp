@@ -24,7 +24,7 @@ class SpeakerQueueTest : public testing::Test {
     void SetUp() override
     {
         card_ = std::make_unique<host::SoundCard>();
-        card_->capturing = false;
+        host::SoundCardInit(*card_, {host::SoundCardOutput::kSpeaker});
         host::SoundCardStart(*card_, kRate, 0);
     }
 
