@@ -6,80 +6,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "lib/dsmf/dsmf_writer.h"
 #include "lib/dsmf/file_bytes.h"
+#include "tests/music_tools/module_builder.h"
 #include "tools/zorv_render/kit_session.h"
 
 namespace {
-
-// A module made in memory: the tag, the order table, samples and stored pattern blocks.
-struct ModuleBuilder {
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(1084, 0);
-    int blockWidth = 4;
-    std::vector<std::vector<uint8_t>> blocks;
-    std::vector<std::vector<int8_t>> sampleData = std::vector<std::vector<int8_t>>(31);
-
-    ModuleBuilder(const char* tag, int width) : blockWidth(width)
-    {
-        std::memcpy(&bytes[0], "test tune", 9);
-        std::memcpy(&bytes[1080], tag, 4);
-        bytes[950] = 1;
-    }
-
-    void Orders(std::initializer_list<uint8_t> entries)
-    {
-        bytes[950] = static_cast<uint8_t>(entries.size());
-        std::copy(entries.begin(), entries.end(), bytes.begin() + 952);
-    }
-
-    void Sample(int number, std::vector<int8_t> data, int finetune, int volume,
-                int repeatStartWords, int repeatLengthWords)
-    {
-        size_t at = 20 + (number - 1) * 30;
-        std::snprintf(reinterpret_cast<char*>(&bytes[at]), 22, "sample %d", number);
-        PutBig16(at + 22, static_cast<uint32_t>(data.size() / 2));
-        bytes[at + 24] = static_cast<uint8_t>(finetune);
-        bytes[at + 25] = static_cast<uint8_t>(volume);
-        PutBig16(at + 26, repeatStartWords);
-        PutBig16(at + 28, repeatLengthWords);
-        sampleData[number - 1] = std::move(data);
-    }
-
-    void Cell(size_t block, int row, int channel, int sample, int period, int command,
-              int parameter)
-    {
-        if (blocks.size() <= block)
-            blocks.resize(block + 1, std::vector<uint8_t>(64 * blockWidth * 4, 0));
-        uint8_t* cell = &blocks[block][(row * blockWidth + channel) * 4];
-        cell[0] = static_cast<uint8_t>((sample & 0xF0) | period >> 8);
-        cell[1] = static_cast<uint8_t>(period);
-        cell[2] = static_cast<uint8_t>((sample & 0x0F) << 4 | command);
-        cell[3] = static_cast<uint8_t>(parameter);
-    }
-
-    std::vector<uint8_t> Build(size_t blockCount) const
-    {
-        std::vector<uint8_t> module = bytes;
-        for (size_t block = 0; block < blockCount; ++block) {
-            if (block < blocks.size())
-                module.insert(module.end(), blocks[block].begin(), blocks[block].end());
-            else
-                module.insert(module.end(), 64 * blockWidth * 4, 0);
-        }
-        for (const std::vector<int8_t>& data : sampleData)
-            module.insert(module.end(), data.begin(), data.end());
-        return module;
-    }
-
-  private:
-    void PutBig16(size_t at, uint32_t value)
-    {
-        bytes[at] = static_cast<uint8_t>(value >> 8);
-        bytes[at + 1] = static_cast<uint8_t>(value);
-    }
-};
 
 DsmfSong Convert(const std::vector<uint8_t>& module, std::vector<std::string>* notes = nullptr)
 {
@@ -121,16 +56,20 @@ TEST(ModuleConversion, EveryTagGivesItsChannelsAndPanning)
         int blockWidth;
         size_t blocks;
     };
-    const Case cases[] = {{"M.K.", 4, 4, 1}, {"M!K!", 4, 4, 1}, {"FLT4", 4, 4, 1},
-                          {"4CHN", 4, 4, 1}, {"6CHN", 6, 6, 1}, {"8CHN", 8, 8, 1},
-                          {"FLT8", 8, 4, 2}};
-    const uint8_t pan[8] = {0x20, 0x60, 0x60, 0x20, 0x20, 0x60, 0x60, 0x20};
+    const Case cases[] = {{"M.K.", 4, 4, 1},   {"M!K!", 4, 4, 1}, {"FLT4", 4, 4, 1},
+                          {"4CHN", 4, 4, 1},   {"6CHN", 6, 6, 1}, {"8CHN", 8, 8, 1},
+                          {"FLT8", 8, 4, 2},   {"CD81", 8, 8, 1}, {"OCTA", 8, 8, 1},
+                          {"1CHN", 1, 1, 1},   {"9CHN", 9, 9, 1}, {"10CH", 10, 10, 1},
+                          {"16CH", 16, 16, 1}, {"TDZ1", 1, 1, 1}, {"TDZ3", 3, 3, 1}};
     for (const Case& c : cases) {
         ModuleBuilder builder(c.tag, c.blockWidth);
+        builder.Cell(c.blocks - 1, 7, c.blockWidth - 1, 1, 428, 0, 0);
         DsmfSong song = Convert(builder.Build(c.blocks));
         EXPECT_EQ(song.channelCount, c.channels) << c.tag;
+        EXPECT_EQ(song.patterns[0].rows[7][c.channels - 1].note, 49) << c.tag;
+        const uint8_t classic[4] = {0x20, 0x60, 0x60, 0x20};
         for (int channel = 0; channel < 16; ++channel)
-            EXPECT_EQ(song.channelPan[channel], channel < c.channels ? pan[channel] : 0x40)
+            EXPECT_EQ(song.channelPan[channel], channel < c.channels ? classic[channel % 4] : 0x40)
                 << c.tag << " channel " << channel;
     }
 }
@@ -302,6 +241,9 @@ TEST(ModuleConversion, RefusesWhatIsNotSuchAModule)
     cases.push_back({"short", std::vector<uint8_t>(599, 0), "too short to be a module"});
     cases.push_back({"no tag", std::vector<uint8_t>(1083, 0), "no 15-instrument module"});
     cases.push_back({"other tag", ModuleBuilder("OKTA", 4).Build(1), "none of the tags"});
+    cases.push_back({"17 channels", ModuleBuilder("17CH", 17).Build(1),
+                     "a module of 17 channels (tag 17CH); a music file plays at most 16"});
+    cases.push_back({"32 channels", ModuleBuilder("32CH", 32).Build(1), "32 channels"});
     {
         ModuleBuilder builder("M.K.", 4);
         builder.bytes[950] = 0;
@@ -348,6 +290,157 @@ TEST(ModuleConversion, EveryCutOfAModuleConvertsOrIsRefusedWithoutReadingPastIt)
         EXPECT_EQ(converted, size >= 1084 + 4 * 1024) << size;
         EXPECT_EQ(converted, error.empty()) << size;
     }
+}
+
+TEST(ModuleConversion, FifteenInstrumentModuleReadsItsSamplesAndPatternsFromTheirPlaces)
+{
+    ModuleBuilder builder(nullptr, 4);
+    builder.Orders({1, 0});
+    builder.Sample(15, {5, 6, 7, 8}, 0, 33, 0, 0);
+    builder.Cell(1, 3, 2, 15, 214, 0xC, 0x20);
+    builder.Cell(1, 4, 2, 16, 214, 0, 0); // no such sample in this layout
+    DsmfSong song = Convert(builder.Build(2));
+    EXPECT_EQ(song.orderList, (std::vector<uint8_t>{1, 0}));
+    ASSERT_EQ(song.instruments.size(), 15u);
+    EXPECT_EQ(song.instruments[14].samples, (std::vector<int8_t>{5, 6, 7, 8}));
+    EXPECT_EQ(song.instruments[14].volume, 33);
+    EXPECT_EQ(song.patterns[1].rows[3][2].instrument, 15);
+    EXPECT_EQ(song.patterns[1].rows[3][2].note, 61);
+    EXPECT_EQ(song.patterns[1].rows[4][2].instrument, 0);
+}
+
+TEST(ModuleConversion, FifteenInstrumentLayoutIsKnownByWhatItHolds)
+{
+    // Each of these breaks one thing a module of the first trackers always keeps.
+    const std::function<void(ModuleBuilder&)> breaks[] = {
+        [](ModuleBuilder& b) { b.bytes[470] = 0; },                // song length 0
+        [](ModuleBuilder& b) { b.bytes[470] = 129; },              // song length 129
+        [](ModuleBuilder& b) { b.bytes[472 + 100] = 128; },        // a pattern number of 128
+        [](ModuleBuilder& b) { b.bytes[20 + 14 * 30 + 25] = 65; }, // a volume of 65
+        [](ModuleBuilder& b) { b.bytes[20 + 3 * 30 + 24] = 16; },  // a finetune of 16
+        [](ModuleBuilder& b) { b.bytes[5] = 7; },                  // a bell in the song's name
+        [](ModuleBuilder& b) { b.bytes[20 + 30] = 0x80; },         // a sample name past ASCII
+    };
+    for (size_t i = 0; i < std::size(breaks); ++i) {
+        ModuleBuilder builder(nullptr, 4);
+        breaks[i](builder);
+        ModuleConversion conversion;
+        std::string error;
+        EXPECT_FALSE(ConvertModule(builder.Build(1), conversion, error)) << i;
+        EXPECT_NE(error.find("no 15-instrument module"), std::string::npos) << i << ": " << error;
+    }
+}
+
+TEST(ModuleConversion, SampleOffsetOfZeroIsWrittenOutAsTheOffsetItReuses)
+{
+    struct Case {
+        const char* what;
+        bool looped; // a loop makes the song unrolled
+    };
+    for (const Case c : {Case{"kept in its patterns", false}, Case{"unrolled", true}}) {
+        ModuleBuilder builder("M.K.", 4);
+        builder.Sample(1, std::vector<int8_t>(8192, 1), 0, 64, 0, 0);
+        builder.Cell(0, 0, 0, 1, 428, 0x9, 0x10);
+        builder.Cell(0, 1, 0, 1, 428, 0x9, 0x00); // reuses 0x10
+        builder.Cell(0, 2, 1, 1, 428, 0x9, 0x00); // nothing to reuse: from the start
+        builder.Cell(0, 3, 2, 1, 428, 0xE, 0x90); // retriggers nothing, starts the note
+        builder.Cell(0, 4, 3, 0, 0, 0xE, 0x90);   // would restart the sample in zORV
+        if (c.looped)
+            builder.Cell(0, 5, 0, 0, 0, 0xE, 0x61);
+        builder.Cell(0, 6, 1, 0, 0, 0xD, 0x00);
+        ModuleConversion conversion;
+        std::string error;
+        ASSERT_TRUE(ConvertModule(builder.Build(1), conversion, error)) << error;
+        ASSERT_EQ(conversion.song.patterns.size(), 1u) << c.what;
+        const DsmfPattern& pattern = conversion.song.patterns[0];
+        // Unrolled, the loop's second time round starts at row 6.
+        for (int start : {0, c.looped ? 6 : 0}) {
+            ASSERT_TRUE(pattern.rows[start + 1][0].effect) << c.what;
+            EXPECT_EQ(pattern.rows[start + 1][0].effect->parameter, 0x10) << c.what;
+            ASSERT_TRUE(pattern.rows[start + 2][1].effect) << c.what;
+            EXPECT_EQ(pattern.rows[start + 2][1].effect->parameter, 0x00) << c.what;
+            EXPECT_FALSE(pattern.rows[start + 3][2].effect) << c.what;
+            EXPECT_EQ(pattern.rows[start + 3][2].note, 49) << c.what;
+            EXPECT_FALSE(pattern.rows[start + 4][3].effect) << c.what;
+        }
+        EXPECT_TRUE(ConversionFaithful(conversion)) << c.what;
+    }
+}
+
+TEST(ModuleConversion, SampleOffsetReachedWithTwoLastOffsetsKeepsTheFirstAndSaysSo)
+{
+    ModuleBuilder builder("M.K.", 4);
+    builder.Orders({0, 1, 2, 1});
+    builder.Cell(0, 0, 0, 1, 428, 0x9, 0x10);
+    builder.Cell(0, 0, 1, 0, 0, 0xD, 0x00);
+    builder.Cell(1, 0, 0, 1, 428, 0x9, 0x00);
+    builder.Cell(1, 0, 1, 0, 0, 0xD, 0x00);
+    builder.Cell(2, 0, 0, 1, 428, 0x9, 0x20);
+    builder.Cell(2, 0, 1, 0, 0, 0xD, 0x00);
+    ModuleConversion conversion;
+    std::string error;
+    ASSERT_TRUE(ConvertModule(builder.Build(3), conversion, error)) << error;
+    EXPECT_EQ(conversion.song.patterns[1].rows[0][0].effect->parameter, 0x10);
+    EXPECT_FALSE(ConversionFaithful(conversion));
+    const std::vector<std::string> summary = ConversionSummary(conversion);
+    EXPECT_EQ(summary.back(), "900 sample offset at 1 place, first at position 3 row 0 channel 1: "
+                              "reached with two different last offsets; the first is written");
+}
+
+TEST(ModuleConversion, SummaryNamesEachEffectTheFileCannotCarryWithItsCountAndFirstPlace)
+{
+    ModuleBuilder builder("M.K.", 4);
+    builder.Sample(1, std::vector<int8_t>(64, 20), 0, 64, 0, 32);
+    builder.Sample(2, std::vector<int8_t>(64, -20), 0, 64, 0, 32);
+    builder.Cell(0, 0, 0, 1, 428, 0xE, 0x41); // vibrato waveform
+    builder.Cell(0, 0, 1, 1, 428, 0xE, 0x31); // glissando
+    builder.Cell(0, 0, 2, 1, 428, 0xF, 0x05); // speed...
+    builder.Cell(0, 0, 3, 0, 0, 0xF, 0x7D);   // ...and tempo
+    builder.Cell(0, 1, 0, 2, 0, 0x0, 0x00);   // another instrument, no note
+    builder.Cell(0, 1, 1, 2, 214, 0x3, 0x10); // a slide to another instrument
+    builder.Cell(0, 1, 2, 1, 214, 0x5, 0x01); // a note under 5xy
+    builder.Cell(0, 1, 3, 0, 0, 0xE, 0x71);   // tremolo waveform
+    builder.Cell(0, 2, 0, 0, 0, 0xE, 0x92);   // retriggers twice in a row of 5 ticks
+    builder.Cell(0, 2, 1, 0, 0, 0xE, 0x01);   // filter
+    builder.Cell(0, 2, 2, 0, 0, 0xE, 0xF1);   // invert loop
+    builder.Cell(0, 2, 3, 0, 0, 0xE, 0x81);
+    builder.Cell(0, 3, 0, 0, 0, 0xF, 0x00); // stops the song in ProTracker
+    builder.Cell(0, 3, 1, 0, 0, 0xE, 0x32); // a second glissando
+    builder.Cell(0, 3, 2, 0, 0, 0xE, 0x93); // three ticks: once in a row of 5
+    builder.Cell(0, 3, 3, 0, 0, 0xD, 0x00);
+    std::vector<uint8_t> module = builder.Build(1);
+    module.resize(module.size() - 10);
+    ModuleConversion conversion;
+    std::string error;
+    ASSERT_TRUE(ConvertModule(module, conversion, error)) << error;
+    const std::vector<std::string> expected = {
+        "0:00.40 as a tracker plays it, 0:00.40 in zORV; then it starts again at position 0 row 0",
+        "sample 2: the file ends 10 bytes short",
+        "E3x glissando at 2 places, first at position 0 row 0 channel 2: not played",
+        "E4x vibrato waveform at 1 place, first at position 0 row 0 channel 1: not played: the "
+        "vibrato stays a sine",
+        "E7x tremolo waveform at 1 place, first at position 0 row 1 channel 4: not played: the "
+        "tremolo stays a sine",
+        "E9x retrigger at 1 place, first at position 0 row 2 channel 1: retriggers once on tick "
+        "x, where a tracker retriggers every x ticks",
+        "an instrument change without a note under a sounding sample at 1 place, first at "
+        "position 0 row 1 channel 1: the sounding sample goes on, where a tracker changes to the "
+        "new one",
+        "a note with 3xx or 5xy and a new instrument at 1 place, first at position 0 row 1 "
+        "channel 2: the slide goes on with the sounding sample, where a tracker changes to the "
+        "new one",
+        "a note with 5xy at 1 place, first at position 0 row 1 channel 3: starts anew, where a "
+        "tracker slides to it",
+        "speed and tempo set on the same row at 1 place, first at position 0 row 0 channel 4: "
+        "both taken, as ProTracker does",
+        "F00 speed 0 at 1 place, first at position 0 row 3 channel 1: not played: ProTracker "
+        "stops the song there, zORV plays on",
+        "E0x filter at 1 place, first at position 0 row 2 channel 2: not played",
+        "EFx invert loop at 1 place, first at position 0 row 2 channel 3: not played",
+        "E8x at 1 place, first at position 0 row 2 channel 4: not played",
+    };
+    EXPECT_EQ(ConversionSummary(conversion), expected);
+    EXPECT_FALSE(ConversionFaithful(conversion));
 }
 
 TEST(ModuleConversion, ConvertedModulePlaysAtTheModulesPitch)
@@ -409,16 +502,33 @@ class Mod2DsmfCommand : public ::testing::Test {
         return path;
     }
 
-    // Runs the tool; answers its exit status and fills `output` with what it printed.
-    int Run(const std::string& in, const std::string& out, std::string& output)
+    // Runs the tool with these arguments (each quoted); answers its exit status and fills
+    // `output` with what it printed, on standard output alone when `errors` is false.
+    int Run(const std::vector<std::string>& arguments, std::string& output, bool errors = true)
     {
-        std::string command = std::string(MOD2DSMF_COMMAND) + " '" + in + "' '" + out + "' 2>&1";
+        std::string command = MOD2DSMF_COMMAND;
+        for (const std::string& argument : arguments)
+            command += " '" + argument + "'";
+        command += errors ? " 2>&1" : " 2>/dev/null";
         FILE* pipe = popen(command.c_str(), "r");
         char buffer[256];
         while (size_t count = std::fread(buffer, 1, sizeof buffer, pipe))
             output.append(buffer, count);
         int status = pclose(pipe);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    int Run(const std::string& in, const std::string& out, std::string& output)
+    {
+        return Run({in, out}, output);
+    }
+
+    // A module with one glissando, which the music file does not play.
+    std::string UnfaithfulModule()
+    {
+        ModuleBuilder builder("M.K.", 4);
+        builder.Cell(0, 0, 1, 0, 0, 0xE, 0x31);
+        return Write("glissando.mod", builder.Build(1));
     }
 };
 
@@ -459,6 +569,109 @@ TEST_F(Mod2DsmfCommand, RefusesANonModuleWithAMessageAndWritesNothing)
     EXPECT_EQ(Run((dir / "missing.mod").string(), out, output), 1);
     EXPECT_NE(output.find("cannot read"), std::string::npos) << output;
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(Mod2DsmfCommand, HelpGoesToStandardOutput)
+{
+    std::string output;
+    EXPECT_EQ(Run({"--help"}, output, false), 0);
+    EXPECT_EQ(output.rfind("usage: mod2dsmf [--strict] [--quiet] IN.mod OUT.dat\n", 0), 0u)
+        << output;
+    EXPECT_NE(output.find("--strict"), std::string::npos) << output;
+    EXPECT_NE(output.find("--quiet"), std::string::npos) << output;
+}
+
+TEST_F(Mod2DsmfCommand, WrongArgumentsAreRefusedByName)
+{
+    const std::string in = Write("song.mod", ModuleBuilder("M.K.", 4).Build(1));
+    const std::string out = (dir / "song.dat").string();
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--bogus", "x.dat"}, "mod2dsmf: unknown option --bogus\n"},
+        {{in, out, "-q"}, "mod2dsmf: unknown option -q\n"},
+        {{"--quiet", in, "--quiet", out}, "mod2dsmf: --quiet is given twice\n"},
+        {{"--strict", "--strict", in, out}, "mod2dsmf: --strict is given twice\n"},
+        {{in}, "mod2dsmf: an input module and an output file, please\n"},
+        {{in, out, out}, "mod2dsmf: an input module and an output file, please\n"},
+        {{}, "mod2dsmf: an input module and an output file, please\n"},
+    };
+    for (const Case& c : cases) {
+        std::string output;
+        EXPECT_EQ(Run(c.arguments, output), 2) << c.message;
+        EXPECT_EQ(output.rfind(c.message, 0), 0u) << output;
+        EXPECT_NE(output.find("usage: mod2dsmf"), std::string::npos) << output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(Mod2DsmfCommand, OptionsStandAnywhere)
+{
+    const std::string in = Write("song.mod", ModuleBuilder("M.K.", 4).Build(1));
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--quiet", in, "a.dat"},
+          std::vector<std::string>{in, "--quiet", "b.dat"},
+          std::vector<std::string>{in, "c.dat", "--quiet"}}) {
+        const std::string out = (dir / arguments.back()).string();
+        std::vector<std::string> withPath = arguments;
+        for (std::string& argument : withPath)
+            if (argument.size() == 5 && argument.ends_with(".dat"))
+                argument = (dir / argument).string();
+        std::string output;
+        EXPECT_EQ(Run(withPath, output), 0) << output;
+        EXPECT_EQ(output, "");
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "a.dat"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "b.dat"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "c.dat"));
+}
+
+TEST_F(Mod2DsmfCommand, StrictWritesOnlyWhatSoundsAsTheModuleDoes)
+{
+    const std::string unfaithful = UnfaithfulModule();
+    const std::string out = (dir / "song.dat").string();
+    std::string output;
+    EXPECT_EQ(Run({"--strict", unfaithful, out}, output), 1);
+    EXPECT_NE(output.find("E3x glissando at 1 place, first at position 0 row 0 channel 2: not "
+                          "played\n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find(unfaithful + ": the music file would not sound as the module does; "
+                                       "nothing written (--strict)\n"),
+              std::string::npos)
+        << output;
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    output.clear();
+    ModuleBuilder loop("M.K.", 4);
+    loop.Cell(0, 3, 0, 0, 0, 0xE, 0x61); // unrolled: it sounds as it does in a tracker
+    EXPECT_EQ(Run({"--strict", Write("loop.mod", loop.Build(1)), out}, output), 0) << output;
+    EXPECT_NE(output.find("E6x pattern loop at 1 place, first at position 0 row 3 channel 1: "
+                          "unrolled into the order list\n"),
+              std::string::npos)
+        << output;
+    EXPECT_TRUE(std::filesystem::exists(out));
+}
+
+TEST_F(Mod2DsmfCommand, QuietKeepsOnlyErrors)
+{
+    const std::string out = (dir / "song.dat").string();
+    std::string output;
+    EXPECT_EQ(Run({"--quiet", UnfaithfulModule(), out}, output), 0);
+    EXPECT_EQ(output, "");
+    EXPECT_TRUE(std::filesystem::exists(out));
+
+    output.clear();
+    EXPECT_EQ(
+        Run({"--quiet", "--strict", UnfaithfulModule(), (dir / "strict.dat").string()}, output), 1);
+    EXPECT_NE(output.find("nothing written (--strict)"), std::string::npos) << output;
+    EXPECT_EQ(output.find("E3x"), std::string::npos) << output;
+
+    output.clear();
+    EXPECT_EQ(Run({"--quiet", (dir / "missing.mod").string(), out}, output), 1);
+    EXPECT_NE(output.find("cannot read"), std::string::npos) << output;
 }
 
 } // namespace

@@ -31,11 +31,14 @@ void PutChunk(std::vector<uint8_t>& bytes, const char* id, const std::vector<uin
 }
 
 // A DSMF form: 4 channels, speed 6, tempo 125, one looped instrument, one pattern of 64
-// rows with a note on its first.
-std::vector<uint8_t> SmallMusicFile()
+// rows, by default with a note on its first and played once in the order list.
+std::vector<uint8_t> SmallMusicFile(const std::vector<uint8_t>& orders = {0},
+                                    const std::vector<fixture::RowEvents>& patternRows = {
+                                        {0, {fixture::Event{0, 49, 1}}}})
 {
     std::vector<uint8_t> song(192, 0);
-    song[36] = 1;  // orderCount
+    song[36] = static_cast<uint8_t>(orders.size()); // orderCount
+    std::copy(orders.begin(), orders.end(), song.begin() + 64);
     song[42] = 4;  // channelCount
     song[45] = 64; // masterVolume
     song[46] = 6;
@@ -51,7 +54,7 @@ std::vector<uint8_t> SmallMusicFile()
     instrument[33] = 0x20;
     for (int i = 0; i < 100; ++i)
         instrument.push_back(static_cast<uint8_t>(i * 2 - 100));
-    std::vector<uint8_t> rows = fixture::PackRows({{0, {fixture::Event{0, 49, 1}}}});
+    std::vector<uint8_t> rows = fixture::PackRows(patternRows);
     std::vector<uint8_t> pattern = {static_cast<uint8_t>(rows.size() + 2),
                                     static_cast<uint8_t>((rows.size() + 2) >> 8)};
     pattern.insert(pattern.end(), rows.begin(), rows.end());
@@ -93,9 +96,11 @@ class ZorvRender : public testing::Test {
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-    static ToolRun Tool(const std::string& arguments)
+    // Standard output and standard error together, or standard output alone.
+    static ToolRun Tool(const std::string& arguments, bool errors = true)
     {
-        std::string command = std::string(ZORV_BINARY_DIR "/zorv-render ") + arguments + " 2>&1";
+        std::string command = std::string(ZORV_BINARY_DIR "/zorv-render ") + arguments +
+                              (errors ? " 2>&1" : " 2>/dev/null");
         ToolRun run{0, ""};
         FILE* pipe = popen(command.c_str(), "r");
         char buffer[512];
@@ -175,6 +180,7 @@ TEST_F(ZorvRender, InfoListsTheHeaderAndTheChunks)
     for (const char* line :
          {"orderCount    1\n", "channelCount  4\n", "masterVolume  64\n", "initialSpeed  6\n",
           "initialTempo  125\n", "orderList     00\n", "0:07.68 (169344 frames",
+          "then          starts again at position 0 row 0\n",
           "  12          SONG  192     song header\n",
           "  212         INST  164     instrument 1: 100 samples, volume 64, rate 8363, loop 0 "
           "to 100, signed\n",
@@ -222,22 +228,101 @@ const BadInputCase kBadInputs[] = {
 INSTANTIATE_TEST_SUITE_P(Table, ZorvRenderBadInput, testing::ValuesIn(kBadInputs),
                          fixture::CaseName());
 
-TEST_F(ZorvRender, WrongArgumentsShowTheUsage)
+TEST_F(ZorvRender, InfoSaysWhetherTheSongEndsOrWhereItStartsAgain)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> orders;
+        std::vector<fixture::RowEvents> rows;
+        const char* then;
+    };
+    const Case cases[] = {
+        {"from the top",
+         {0},
+         {{0, {fixture::Event{0, 49, 1}}}},
+         "starts again at position 0 row 0"},
+        {"a jump back",
+         {0, 0},
+         {{0, {fixture::Event{0, 49, 1}}}, {63, {fixture::Event{1, 0, 0, -1, 0xB, 1}}}},
+         "starts again at position 1 row 0"},
+        {"no pattern to play", {0xFF}, {}, "ends: no order entry names a pattern"},
+    };
+    for (const Case& c : cases) {
+        std::string input = Write("song.dat", SmallMusicFile(c.orders, c.rows));
+        ToolRun run = Tool("--info " + input);
+        EXPECT_EQ(run.status, 0) << c.what << "\n" << run.output;
+        EXPECT_NE(run.output.find(std::string("\nthen          ") + c.then + "\n"),
+                  std::string::npos)
+            << c.what << "\n"
+            << run.output;
+    }
+}
+
+TEST_F(ZorvRender, HelpSaysMoreThanTheUsageOnStandardOutput)
+{
+    ToolRun run = Tool("--help", false);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.rfind("usage: zorv-render [--seconds N] [--rate HZ] FILE OUT.wav\n", 0),
+              0u)
+        << run.output;
+    for (const char* option : {"--seconds N", "--rate HZ", "--info", "--help"})
+        EXPECT_NE(run.output.find(option), std::string::npos) << option;
+}
+
+TEST_F(ZorvRender, OptionsStandAnywhere)
 {
     std::string input = Write("song.dat", SmallMusicFile());
     for (const std::string& arguments :
-         {std::string(), input, input + " " + Path("out.wav") + " --seconds 0",
-          input + " " + Path("out.wav") + " --seconds x",
-          input + " " + Path("out.wav") + " --minutes 2",
-          input + " " + Path("out.wav") + " --rate 3999",
-          input + " " + Path("out.wav") + " --rate 65536",
-          input + " " + Path("out.wav") + " --rate 22050.5",
-          input + " " + Path("out.wav") + " --rate"}) {
+         {"--rate 21739 " + input + " " + Path("a.wav"),
+          input + " --seconds 1 " + Path("b.wav") + " --rate 21739",
+          "--seconds 1 --rate 21739 -- " + input + " " + Path("c.wav")}) {
         ToolRun run = Tool(arguments);
-        EXPECT_EQ(run.status, 2) << arguments;
-        EXPECT_NE(run.output.find("usage: zorv-render"), std::string::npos) << arguments;
+        EXPECT_EQ(run.status, 0) << arguments << "\n" << run.output;
     }
-    EXPECT_FALSE(fs::exists(Path("out.wav")));
+    EXPECT_EQ(Read32(Read(Path("a.wav")), 24), 21739u);
+    EXPECT_EQ(Read(Path("b.wav")).size(), 44u + 21739u * 4);
+    EXPECT_EQ(Read(Path("c.wav")).size(), 44u + 21739u * 4);
+    EXPECT_EQ(Tool(Path("song.dat") + " --info").status, 0);
+}
+
+TEST_F(ZorvRender, WrongArgumentsAreRefusedByNameWithTheUsage)
+{
+    std::string input = Write("song.dat", SmallMusicFile());
+    const std::string out = Path("out.wav");
+    struct Case {
+        std::string arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "a music file and a WAV file to write, please"},
+        {input, "a music file and a WAV file to write, please"},
+        {input + " " + out + " " + out, "a music file and a WAV file to write, please"},
+        {"--info", "--info takes one music file"},
+        {"--info " + input + " " + out, "--info takes one music file"},
+        {"--info " + input + " --rate 22050", "--info describes the file and plays nothing"},
+        {input + " " + out + " --seconds 0", "--seconds wants a number of seconds above 0"},
+        {input + " " + out + " --seconds x", "--seconds wants a number of seconds above 0, at "
+                                             "most 10800, not x"},
+        {input + " " + out + " --minutes 2", "unknown option --minutes"},
+        {"--bogus " + input + " " + out, "unknown option --bogus"},
+        {input + " " + out + " --rate 3999", "--rate wants a whole number of frames a second"},
+        {input + " " + out + " --rate 65536",
+         "--rate wants a whole number of frames a second, 4000 to 65535, not 65536"},
+        {input + " " + out + " --rate 22050.5",
+         "--rate wants a whole number of frames a second, 4000 to 65535, not 22050.5"},
+        {input + " " + out + " --rate", "--rate wants a whole number"},
+        {input + " " + out + " --rate 22050 --rate 22050", "--rate is given twice"},
+        {"--info --info " + input, "--info is given twice"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = Tool(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments;
+        EXPECT_NE(run.output.find(std::string("zorv-render: ") + c.message), std::string::npos)
+            << c.arguments << "\n"
+            << run.output;
+        EXPECT_NE(run.output.find("usage: zorv-render"), std::string::npos) << c.arguments;
+    }
+    EXPECT_FALSE(fs::exists(out));
 }
 
 } // namespace

@@ -62,7 +62,7 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& compla
             return false;
         }
         if (options.*(flag->field)) {
-            complaint = std::string(argument) + " given twice";
+            complaint = std::string(argument) + " is given twice";
             return false;
         }
         options.*(flag->field) = true;

@@ -1,12 +1,14 @@
-// zorv-render FILE OUT.wav [--seconds N] [--rate HZ]: plays a music file through the sound
+// zorv-render [--seconds N] [--rate HZ] FILE OUT.wav: plays a music file through the sound
 // kit at 22050 Hz stereo (or HZ, the rate a card really plays), music volume 255, into a
 // 16-bit WAV file: one pass through the order list (at most 10 minutes), or N seconds.
-// zorv-render --info FILE: the song header's fields and the file's chunks.
+// zorv-render --info FILE: the song's length, channels and where it goes on after a pass,
+// the song header's fields and the file's chunks. Options stand anywhere.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tools/zorv_render/kit_session.h"
 #include "tools/zorv_render/song_info.h"
@@ -14,33 +16,126 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: zorv-render FILE OUT.wav [--seconds N] [--rate HZ]\n"
+constexpr const char* kUsage = "usage: zorv-render [--seconds N] [--rate HZ] FILE OUT.wav\n"
                                "       zorv-render --info FILE\n";
+
+constexpr const char* kHelp =
+    "usage: zorv-render [--seconds N] [--rate HZ] FILE OUT.wav\n"
+    "       zorv-render --info FILE\n"
+    "Plays a zORV music file through the sound kit, music volume 255, into a 16-bit stereo\n"
+    "WAV file: one pass through the song (up to the first row that comes round again, at most\n"
+    "10 minutes), or N seconds.\n"
+    "  --seconds N  play N seconds (above 0, at most 10800)\n"
+    "  --rate HZ    play at HZ frames a second (4000 to 65535; 22050 unless given), such as the\n"
+    "               21739 a Sound Blaster Pro really plays\n"
+    "  --info       describe the file instead: the length of one pass, the channels, whether\n"
+    "               the song ends or starts again and where, the song header and the chunks\n"
+    "  --help       this text\n"
+    "Options stand anywhere. Exit status: 0 done, 1 the file cannot be loaded or the WAV\n"
+    "cannot be written (nothing is left behind), 2 wrong arguments.\n";
 constexpr double kMostSeconds = 3 * 3600;
 constexpr long kLowestRate = 4000; // the kit's own floor
 constexpr long kHighestRate = 65535;
 
-int Usage(const char* complaint)
-{
-    std::fprintf(stderr, "zorv-render: %s\n%s", complaint, kUsage);
-    return 2;
-}
+struct Options {
+    bool help = false;
+    bool info = false;
+    double seconds = 0;
+    uint16_t rate = kRenderRate;
+    bool timingGiven = false; // --seconds or --rate, which only a render takes
+    std::vector<std::string> files;
+};
 
-bool ParseSeconds(const char* text, double& seconds)
+bool ParseSeconds(const char* text, Options& options)
 {
     char* end = nullptr;
-    seconds = std::strtod(text, &end);
-    return end != text && *end == '\0' && seconds > 0 && seconds <= kMostSeconds;
+    options.timingGiven = true;
+    options.seconds = std::strtod(text, &end);
+    return end != text && *end == '\0' && options.seconds > 0 && options.seconds <= kMostSeconds;
 }
 
-bool ParseRate(const char* text, uint16_t& rate)
+bool ParseRate(const char* text, Options& options)
 {
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
     if (end == text || *end != '\0' || value < kLowestRate || value > kHighestRate)
         return false;
-    rate = static_cast<uint16_t>(value);
+    options.rate = static_cast<uint16_t>(value);
+    options.timingGiven = true;
     return true;
+}
+
+bool SetFlag(bool& flag)
+{
+    flag = true;
+    return true;
+}
+
+// One option: a flag when it takes no value, else what its value must be.
+struct OptionSpec {
+    const char* name;
+    const char* valueWanted; // nullptr: a flag
+    bool (*parse)(const char* value, Options& options);
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--help", nullptr, [](const char*, Options& o) { return SetFlag(o.help); }},
+    {"--info", nullptr, [](const char*, Options& o) { return SetFlag(o.info); }},
+    {"--seconds", "a number of seconds above 0, at most 10800", ParseSeconds},
+    {"--rate", "a whole number of frames a second, 4000 to 65535", ParseRate},
+};
+constexpr size_t kOptionCount = sizeof kOptions / sizeof kOptions[0];
+
+int Usage(const std::string& complaint)
+{
+    std::fprintf(stderr, "zorv-render: %s\n%s", complaint.c_str(), kUsage);
+    return 2;
+}
+
+// Reads the options, in any order and each at most once, and the file names among them;
+// 0 when they hold together, else the complaint has been printed and the status is 2.
+int ParseArguments(int argc, char** argv, Options& options)
+{
+    bool given[kOptionCount] = {};
+    bool filesOnly = false; // after "--" every argument is a file
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (filesOnly || argument[0] != '-' || argument[1] == '\0') {
+            options.files.push_back(argument);
+            continue;
+        }
+        if (std::strcmp(argument, "--") == 0) {
+            filesOnly = true;
+            continue;
+        }
+        const OptionSpec* option = nullptr;
+        for (const OptionSpec& candidate : kOptions)
+            if (std::strcmp(candidate.name, argument) == 0)
+                option = &candidate;
+        if (option == nullptr)
+            return Usage(std::string("unknown option ") + argument);
+        if (given[option - kOptions])
+            return Usage(std::string(option->name) + " is given twice");
+        given[option - kOptions] = true;
+        const char* value = nullptr;
+        if (option->valueWanted != nullptr) {
+            if (i + 1 == argc)
+                return Usage(std::string(option->name) + " wants " + option->valueWanted);
+            value = argv[++i];
+        }
+        if (!option->parse(value, options))
+            return Usage(std::string(option->name) + " wants " + option->valueWanted + ", not " +
+                         value);
+    }
+    if (options.help)
+        return 0;
+    if (options.info && options.timingGiven)
+        return Usage("--info describes the file and plays nothing: no --seconds or --rate");
+    const size_t files = options.info ? 1 : 2;
+    if (options.files.size() != files)
+        return Usage(options.info ? "--info takes one music file"
+                                  : "a music file and a WAV file to write, please");
+    return 0;
 }
 
 int Fail(const std::string& message)
@@ -53,46 +148,37 @@ int Fail(const std::string& message)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(kUsage, stdout);
+    Options options;
+    if (const int status = ParseArguments(argc, argv, options); status != 0)
+        return status;
+    if (options.help) {
+        std::fputs(kHelp, stdout);
         return 0;
     }
-    if (argc == 3 && std::strcmp(argv[1], "--info") == 0) {
-        KitSession session(argv[2]);
+    const std::string& input = options.files[0];
+    if (options.info) {
+        KitSession session(input);
         if (session.Song() == nullptr) {
             std::fprintf(stderr, "zorv-render: %s\n", session.Error().c_str());
             return 1;
         }
-        std::fputs(DescribeSong(argv[2], session).c_str(), stdout);
+        std::fputs(DescribeSong(input, session).c_str(), stdout);
         return 0;
     }
-    if (argc < 3 || argc % 2 == 0)
-        return Usage("wrong arguments");
-    double seconds = 0;
-    uint16_t rate = kRenderRate;
-    for (int i = 3; i < argc; i += 2) {
-        if (std::strcmp(argv[i], "--seconds") == 0) {
-            if (!ParseSeconds(argv[i + 1], seconds))
-                return Usage("--seconds takes a number of seconds above 0, at most 10800");
-        } else if (std::strcmp(argv[i], "--rate") == 0) {
-            if (!ParseRate(argv[i + 1], rate))
-                return Usage("--rate takes a whole number of frames a second, 4000 to 65535");
-        } else {
-            return Usage("wrong arguments");
-        }
-    }
 
-    KitSession session(argv[1], rate);
+    KitSession session(input, options.rate);
     if (session.Song() == nullptr)
         return Fail(session.Error());
-    uint32_t frames = seconds > 0 ? static_cast<uint32_t>(std::lround(seconds * rate))
-                                  : session.PassFrames(600u * rate);
+    const uint32_t rate = options.rate;
+    uint32_t frames = options.seconds > 0
+                          ? static_cast<uint32_t>(std::lround(options.seconds * rate))
+                          : session.PassFrames(600u * rate);
     std::string error;
     session.Play();
     const FrameSource mix = [&session](int16_t* block, uint32_t count) {
         session.Mix(block, count);
     };
-    if (!WriteWavStream(argv[2], frames, rate, mix, error))
+    if (!WriteWavStream(options.files[1], frames, rate, mix, error))
         return Fail(error);
     return 0;
 }

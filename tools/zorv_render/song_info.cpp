@@ -5,6 +5,8 @@
 #include <iterator>
 #include <vector>
 
+#include "lib/module_conversion/song_pass.h"
+
 namespace {
 
 constexpr uint32_t kTenMinutes = 600u * kRenderRate;
@@ -83,6 +85,18 @@ std::string DescribeChunks(const std::string& path, const ::Song* song)
     return text;
 }
 
+// Whether the song ends after a pass or starts again, and where.
+std::string PassEnd(const ::Song& song)
+{
+    const SongPass pass = MeasureSongPass(song, kTenMinutes / kRenderRate * 1000);
+    if (pass.cut)
+        return "goes on past 10 minutes";
+    if (pass.end.ends)
+        return "ends: no order entry names a pattern";
+    return Format("starts again at position %d row %d", pass.end.again.position,
+                  pass.end.again.row);
+}
+
 } // namespace
 
 std::string DescribeSong(const std::string& path, const KitSession& session)
@@ -103,5 +117,6 @@ std::string DescribeSong(const std::string& path, const KitSession& session)
                    unsigned(frames / kRenderRate / 60),
                    (frames % (60u * kRenderRate)) / double(kRenderRate), unsigned(frames),
                    unsigned(kRenderRate), frames == kTenMinutes ? ", cut at 10 minutes" : "");
+    text += "then          " + PassEnd(*session.Song()) + "\n";
     return text + DescribeChunks(path, session.Song());
 }
