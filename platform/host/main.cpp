@@ -9,6 +9,8 @@
 #include "platform/host/headless/headless_frontend.h"
 #include "platform/host/machine/data_directory.h"
 #include "platform/host/window/window_frontend.h"
+#include "sound/music_file.h"
+#include "sound/sound_kit.h"
 #include "title/title_screen.h"
 
 namespace {
@@ -165,13 +167,10 @@ std::filesystem::path ChosenDataDirectory()
     return host::ProgramDataDirectory(host::RunningExecutable());
 }
 
-// The program plays its music from "zorv.dat"; without one it runs silently, as it would on
-// DOS, and the user learns why here rather than on the virtual PC's screen.
+constexpr const char* kMusicFile = "zorv.dat";
+
 void ReportMissingMusic()
 {
-    constexpr const char* kMusicFile = "zorv.dat";
-    if (!host::FindReadable(kMusicFile).empty())
-        return;
     std::error_code ignored;
     const std::string here = std::filesystem::current_path(ignored).string();
     const std::filesystem::path& data = host::DataDirectory();
@@ -181,6 +180,54 @@ void ReportMissingMusic()
     else
         std::fprintf(stderr, "zorv: no music file %s in %s or in %s; running without music\n",
                      kMusicFile, here.c_str(), data.c_str());
+}
+
+// What each of the loader's codes means to the user.
+struct LoadErrorReason {
+    uint16_t code;
+    const char* reason;
+};
+
+constexpr LoadErrorReason kLoadErrorReasons[] = {
+    {kLoadOutOfMemory, "it does not fit in memory"},
+    {kLoadSampleRefused, "the sound kit refused one of its samples"},
+    {kLoadCannotOpen, "it cannot be opened"},
+    {kLoadNotDsmf, "it is not a RIFF form of type DSMF"},
+    {kLoadReadFailed, "it is cut short or damaged"},
+};
+
+// The loader's code for the music file, loaded as the program will load it, with the kit
+// started on no card; 0 when it loads. The kit and LoadError are left as the program expects
+// to find them.
+uint16_t TryLoadingMusic()
+{
+    const SoundCardSettings noCard = {kCardNone, 0, 0, 0, 0, 22050};
+    if (KitStartDevice(&noCard) != 0)
+        return 0;
+    Song* song = LoadSong(kMusicFile, 0);
+    const uint16_t code = song != nullptr ? 0 : LoadError;
+    FreeSong(song);
+    KitStopDevice();
+    LoadError = 0;
+    return code;
+}
+
+// The program plays its music from "zorv.dat"; without one, or with one its loader refuses,
+// it runs silently, as it would on DOS, and the user learns why here rather than on the
+// virtual PC's screen.
+void ReportUnplayableMusic()
+{
+    const std::string found = host::FindReadable(kMusicFile);
+    if (found.empty()) {
+        ReportMissingMusic();
+        return;
+    }
+    const uint16_t code = TryLoadingMusic();
+    for (const LoadErrorReason& known : kLoadErrorReasons) {
+        if (known.code == code)
+            std::fprintf(stderr, "zorv: the music file %s is refused: %s; running without music\n",
+                         found.c_str(), known.reason);
+    }
 }
 
 } // namespace
@@ -195,7 +242,7 @@ int main(int argc, char** argv)
         return 0;
     }
     host::SetDataDirectory(ChosenDataDirectory());
-    ReportMissingMusic();
+    ReportUnplayableMusic();
     if (options.headless)
         return RunHeadless(options.headlessOptions, TitleScreenMain);
     return RunWindow(options.windowOptions, TitleScreenMain);

@@ -349,4 +349,33 @@ TEST_F(MusicFileLayersTest, NoMusicFileAnywhereSaysWhereItLookedAndRunsSilently)
                                  " or in /nowhere; running without music\n");
 }
 
+// A music file that the loader refuses gets a line too, with the loader's reason, and the run
+// is silent.
+TEST_F(MusicFileLayersTest, RefusedMusicFileSaysWhyAndRunsSilently)
+{
+    struct Refused {
+        const char* name;
+        std::string music;
+        const char* reason;
+    };
+    const std::string wave = std::string("RIFF\x04\0\0\0WAVE", 12);
+    for (const Refused& refused :
+         {Refused{"wave", wave, "it is not a RIFF form of type DSMF"},
+          Refused{"cut_short", SteadyToneSong().substr(0, 300), "it is cut short or damaged"},
+          Refused{"too_short_for_a_form", "garbage", "it is cut short or damaged"}}) {
+        const DataRun run = Run(refused.name, refused.music, "");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.errors, std::string("zorv: the music file zorv.dat is refused: ") +
+                                  refused.reason + "; running without music\n");
+        EXPECT_EQ(run.sound.Loudness(0, 3), 0.0);
+    }
+
+    // From the data directory, the line names where the file was read.
+    const fs::path lastFolder = folder;
+    const DataRun fromData = Run("from_data_refused", "", lastFolder.c_str());
+    EXPECT_EQ(fromData.errors, "zorv: the music file " + (lastFolder / "zorv.dat").string() +
+                                   " is refused: it is cut short or damaged; running without "
+                                   "music\n");
+}
+
 } // namespace
