@@ -1,8 +1,15 @@
-// The X server going away under a running window (stopped, or the session ended). Xlib would
-// end the process through exit(), whose static destructors meet the machine's threads still
-// running, and abort it.
+// The X server going away under a running window (stopped, or the session ended), or the
+// window going away under the program (destroyed by another client: `xdotool windowclose`,
+// a window manager's kill). Xlib would end the process through exit(), whose static
+// destructors meet the machine's threads still running, and abort it.
 #pragma once
 
 // From now on, a lost X connection, on whichever thread finds it, ends the process at once
 // with one line on standard error and status 1.
 void EndOnDisplayLoss();
+
+// From now on, a window destroyed from outside asks the program to end, with one line on
+// standard error and status 1, its cleanups run as for a closed window. Before SDL starts,
+// which keeps the handler it finds and puts it back when it closes its connection: the
+// errors that the window's own end then meets come here too.
+void EndOnWindowLoss();

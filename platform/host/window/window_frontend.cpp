@@ -310,6 +310,7 @@ int RunWindow(const WindowOptions& options, ProgramEntry entry)
 {
     // Ctrl+C and SIGTERM are the machine's to handle, not SDL's.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    EndOnWindowLoss();
     const std::string drivers = DisplayDrivers();
     if (drivers.empty() || !SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str()) ||
         SDL_Init(SDL_INIT_VIDEO) != 0) {
