@@ -248,16 +248,19 @@ void WriteBlasterSeeds(const fs::path& folder)
 // --- modules ---------------------------------------------------------------------------------
 
 constexpr size_t kModuleHeader = 1084;
+constexpr size_t kFifteenInstrumentHeader = 600;
 
 struct ModuleLayout {
-    const char* tag;
-    int blockWidth; // channels of one stored block; FLT8 stores two blocks of four
+    const char* tag; // null: the 15-instrument layout, which has none
+    int blockWidth;  // channels of one stored block; FLT8 stores two blocks of four
     int blocksPerPattern;
 };
 
 constexpr ModuleLayout kModuleLayouts[] = {
-    {"M.K.", 4, 1}, {"M!K!", 4, 1}, {"FLT4", 4, 1}, {"4CHN", 4, 1},
-    {"6CHN", 6, 1}, {"8CHN", 8, 1}, {"FLT8", 4, 2},
+    {"M.K.", 4, 1},  {"M!K!", 4, 1},  {"FLT4", 4, 1}, {"4CHN", 4, 1},
+    {"6CHN", 6, 1},  {"8CHN", 8, 1},  {"FLT8", 4, 2}, {"CD81", 8, 1},
+    {"OCTA", 8, 1},  {"1CHN", 1, 1},  {"9CHN", 9, 1}, {"12CH", 12, 1},
+    {"16CH", 16, 1}, {"32CH", 32, 1}, {"TDZ3", 3, 1}, {nullptr, 4, 1},
 };
 
 void PutBig16(Bytes& bytes, size_t at, uint32_t value)
@@ -267,11 +270,15 @@ void PutBig16(Bytes& bytes, size_t at, uint32_t value)
 }
 
 // Two patterns (of blocks), three samples (one looped, one with finetune, one empty), and
-// every effect down the rows of channel 0 with notes from the period table on the others.
+// every effect down the rows of channel 0 with notes from the period table on the others;
+// the second pattern loops its first rows and delays a row.
 Bytes Module(const ModuleLayout& layout)
 {
-    Bytes bytes(kModuleHeader, 0);
-    std::snprintf(reinterpret_cast<char*>(bytes.data()), 20, "seed %s", layout.tag);
+    const size_t header = layout.tag ? kModuleHeader : kFifteenInstrumentHeader;
+    const size_t songLengthAt = layout.tag ? 950 : 470;
+    Bytes bytes(header, 0);
+    std::snprintf(reinterpret_cast<char*>(bytes.data()), 20, "seed %s",
+                  layout.tag ? layout.tag : "15");
     const uint32_t sampleWords[] = {128, 64, 0};
     for (int sample = 0; sample < 3; ++sample) {
         const size_t at = 20 + sample * 30;
@@ -283,11 +290,12 @@ Bytes Module(const ModuleLayout& layout)
         PutBig16(bytes, at + 28, sample == 0 ? 112 : 1);
     }
     const int blocks = 2 * layout.blocksPerPattern;
-    bytes[950] = 3;
-    bytes[951] = 127;
+    bytes[songLengthAt] = 3;
+    bytes[songLengthAt + 1] = 127;
     const uint8_t orders[] = {0, static_cast<uint8_t>(layout.blocksPerPattern), 0};
-    std::copy(std::begin(orders), std::end(orders), bytes.begin() + 952);
-    std::copy(layout.tag, layout.tag + 4, bytes.begin() + 1080);
+    std::copy(std::begin(orders), std::end(orders), bytes.begin() + songLengthAt + 2);
+    if (layout.tag)
+        std::copy(layout.tag, layout.tag + 4, bytes.begin() + 1080);
 
     constexpr uint16_t kPeriods[] = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
                                      428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226};
@@ -299,10 +307,15 @@ Bytes Module(const ModuleLayout& layout)
                 const uint16_t period = row % 4 == 0 ? kPeriods[(row + channel) % 24] : 0;
                 const int sample = period != 0 ? 1 + (channel % 2) : 0;
                 const int slot = (row + block * 64) % 32;
-                const uint8_t command = channel == 0 ? static_cast<uint8_t>(slot % 16) : 0;
-                const uint8_t parameter =
+                uint8_t command = channel == 0 ? static_cast<uint8_t>(slot % 16) : 0;
+                uint8_t parameter =
                     channel == 0 ? static_cast<uint8_t>(slot >= 16 ? 0x10 * (slot - 16) + 2 : 0x23)
                                  : 0;
+                if (channel == 1 && block >= layout.blocksPerPattern && row < 8) {
+                    constexpr uint8_t kLoopAndDelay[8] = {0x60, 0, 0xE2, 0, 0x62, 0, 0, 0};
+                    command = kLoopAndDelay[row] != 0 ? 0xE : 0x9; // 900 reuses an offset
+                    parameter = kLoopAndDelay[row];
+                }
                 cell[0] = static_cast<uint8_t>((sample & 0xF0) | period >> 8);
                 cell[1] = static_cast<uint8_t>(period);
                 cell[2] = static_cast<uint8_t>((sample & 0x0F) << 4 | command);
@@ -320,7 +333,7 @@ Bytes Module(const ModuleLayout& layout)
 void WriteModuleSeeds(const fs::path& folder)
 {
     for (const ModuleLayout& layout : kModuleLayouts) {
-        std::string name = layout.tag;
+        std::string name = layout.tag ? layout.tag : "fifteen_instruments";
         for (char& c : name)
             if (c == '.' || c == '!')
                 c = '_';

@@ -2,13 +2,13 @@
 // playing order with their speed and tempo, and the tally of what the music file cannot
 // carry as it plays.
 //
-// Where trackers disagree, the walk counts as ProTracker does. A pattern loop's start (E60)
-// and its count belong to the channel; a pattern starts with the start at row 0, and a loop
-// that has played out leaves its start where it was, so that a second E6x goes back there
-// (Impulse Tracker moves it past the loop instead). Loops in several channels of one row each
-// count on their own, and the row goes back to the start of the last channel that jumps. A
-// pattern delay repeats its row, the last EEx of the row counting; a row's loop jump, break or
-// position jump comes after its repeats.
+// Where trackers disagree, the walk chooses so. A pattern loop's start (E60) and its count
+// belong to the channel; a pattern starts with the start at row 0, and a loop that has played
+// out leaves its start where it was, so that a second E6x goes back there, as the MOD
+// trackers do (Impulse Tracker moves it past the loop instead). Loops in several channels of
+// one row each count on their own, and the row goes back to the start of the last channel
+// that jumps. A pattern delay repeats its row, the last EEx of the row counting; a row's loop
+// jump, break or position jump comes after its repeats.
 #pragma once
 #include <array>
 #include <cstddef>
