@@ -2,8 +2,13 @@
 
 #include "form/key_codes.h"
 #include "platform/console.h"
+#include "platform/process.h"
+
+static const char kKeysRanOut[] =
+    "\nThe keys ran out before the line was ended: the application is given up.\n";
 
 enum {
+    kKeysRanOutStatus = 1,
     kFirstLineCharacter = ' ',
     kLastLineCharacter = 'z',
 };
@@ -26,6 +31,12 @@ uint16_t ReadLine(const char* prompt, char* buffer, uint16_t capacity)
     uint16_t length = 0;
     for (;;) {
         const uint16_t key = ReadKey();
+        // Keys from a file that has ended: the line can never be finished, and the program
+        // ends as Ctrl+C ends it, its cleanups taking any unfinished file away.
+        if (ConsoleInputEnded()) {
+            ConsolePrintf("%s", kKeysRanOut);
+            EndProgram(kKeysRanOutStatus);
+        }
         if (key >= kFirstLineCharacter && key <= kLastLineCharacter) {
             // A full line takes no more characters, and like any other ignored key
             // they are not echoed.

@@ -3,6 +3,8 @@
 #include <ctype.h>
 #include <string.h>
 
+#include "platform/files.h"
+
 // Path separators, and the signs that DOS and Windows refuse in a file name.
 static const char kRefusedSigns[] = "/\\:*?\"<>+,;=[]|";
 
@@ -10,7 +12,7 @@ static const char kRefusedSigns[] = "/\\:*?\"<>+,;=[]|";
 // dot would start an extension of its own before ".APP", cut to three letters.
 enum { kLongestDosName = 8 };
 
-static const char* const kDeviceNames[] = {"CON", "PRN", "AUX", "NUL"};
+static const char* const kDeviceNames[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
 static const char* const kNumberedDeviceNames[] = {"COM", "LPT"}; // numbered 1 to 9
 
 // Control codes too: DOS refuses them, though the line input never gives one.
@@ -43,16 +45,20 @@ static bool SameLetters(const char* text, const char* upperCase, size_t length)
     return true;
 }
 
-// DOS opens the device for any name whose part before the first dot, without the blanks at
-// its end, is the device's name, whatever extension follows.
+// DOS drops a blank from a name where the closing line would still show it, and a name of
+// blanks alone is no name at all.
+static bool HasBlank(const char* nickname)
+{
+    return strpbrk(nickname, " ") != 0;
+}
+
+// DOS opens the device for any name whose part before the first dot is the device's name,
+// whatever extension follows.
 static bool NamesADevice(const char* nickname)
 {
     const char* end = nickname;
     while (*end != '\0' && *end != '.') {
         ++end;
-    }
-    while (end > nickname && end[-1] == ' ') {
-        --end;
     }
     const size_t length = static_cast<size_t>(end - nickname);
     for (const char* device : kDeviceNames) {
@@ -80,11 +86,15 @@ struct NicknameRule {
     const char* refusal;
 };
 
+// Each refusal follows "Your nick names the file: " and is broken at a word where the line
+// would pass 80 columns.
 static const NicknameRule kNicknameRules[] = {
-    {HasRefusedSign, "use letters, digits and signs except / \\ : * ? \" < > + , ; = [ ] |"},
+    {HasRefusedSign, "use letters, digits and signs except\n/ \\ : * ? \" < > + , ; = [ ] |"},
     {BeginsWithADot, "it may not begin with a dot"},
-    {NamesADevice, "CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices"},
-    {CutByDos, "DOS keeps at most 8 characters, and no dot, before the .APP"},
+    {HasBlank, "it may hold no blanks"},
+    {NamesADevice, "CON, PRN, AUX, NUL, CLOCK$, COM1 to COM9 and LPT1 to\nLPT9 name devices"},
+    {CutByDos, "DOS keeps at most 8 characters, and no dot, before\nthe .APP"},
+    {FileNamesDevice, "DOS keeps it for a device"},
 };
 
 const char* NicknameRefusal(const char* nickname)

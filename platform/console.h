@@ -12,5 +12,11 @@ bool ConsoleKeyWaiting();
 // Right 77, Down 80, F1 59, ...).
 uint8_t ConsoleReadCode();
 
+// True once the keys come from a file (standard input redirected under DOS) that has been
+// read to its end; never on the host, whose keys come from its keyboard. From then on
+// ConsoleKeyWaiting answers true and ConsoleReadCode answers Esc (27), which leaves the
+// title screen; a line being typed cannot be finished.
+bool ConsoleInputEnded();
+
 // printf to the console, shown at once (nothing waits for a line end).
 void ConsolePrintf(const char* format, ...) PLATFORM_PRINTF_FORMAT(1, 2);

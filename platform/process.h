@@ -12,3 +12,8 @@ bool AddExitCleanup(ExitCleanup cleanup);
 
 // Takes a cleanup off the list again; one that is not on it is ignored.
 void RemoveExitCleanup(ExitCleanup cleanup);
+
+// Ends the program from the main flow as an end from outside does: the cleanups run, the
+// latest first, and the process ends with the status. Returns only when called from a
+// cleanup, where the end is under way already.
+void EndProgram(int status);

@@ -1,5 +1,6 @@
 #include "platform/delay.h"
 
+#include "platform/dos/bios_keyboard.h"
 #include "platform/dos/dos_process.h"
 #include "platform/dos/pit_wait.h"
 #include "platform/dos/wait_counter.h"
@@ -7,13 +8,23 @@
 
 static PitTimeline timeline;
 
+// The waits ask DOS nothing, so DOS never sees a Ctrl+C typed meanwhile (in a fade, say):
+// the wait looks for it among the keys typed.
+static void CheckTypedBreak()
+{
+    if (BiosKeyboardHoldsCtrlC()) {
+        gBreakRequested = 1;
+    }
+    CheckExitRequest();
+}
+
 void DelayMilliseconds(uint16_t ms)
 {
-    CheckExitRequest();
+    CheckTypedBreak();
     PitWait wait = PitTimelineStartWait(&timeline, PitTicksForMilliseconds(ms), ReadWaitCounter(),
                                         BiosTickCount());
     while (!PitWaitOver(&wait, ReadWaitCounter())) {
     }
     PitTimelineWaitReturned(&timeline, ReadWaitCounter(), BiosTickCount());
-    CheckExitRequest();
+    CheckTypedBreak();
 }

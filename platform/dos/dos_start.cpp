@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "platform/console.h"
+#include "platform/dos/bios_keyboard.h"
 #include "platform/dos/dos_process.h"
 #include "platform/dos/dos_vectors.h"
 #include "platform/dos/libc/heap.h"
@@ -143,6 +144,10 @@ void ReportRun()
                   unsigned(__interrupt_stack_top - __interrupt_stack_bottom),
                   unsigned(HeapHighWater()), unsigned(HeapBytes()));
     const SoundOutputReport sound = SoundOutputLastRun();
+    if (sound.rate == 0) {
+        ConsolePrintf("ZORVDIAG sound no card\n");
+        return;
+    }
     ConsolePrintf("ZORVDIAG sound %u Hz, %u-bit, underruns %u frames\n", unsigned(sound.rate),
                   unsigned(sound.bits), unsigned(sound.underrunFrames));
 }
@@ -165,6 +170,12 @@ void DosStart()
 
 void LeaveToDos(uint8_t status)
 {
+    // Keys typed for the program (in the fade-out, say) are not left for DOS's prompt; a
+    // Ctrl+C among them ends the program as it would anywhere else.
+    if (BiosKeyboardHoldsCtrlC()) {
+        status = kBreakExitStatus;
+    }
+    EmptyBiosKeyboard();
     // Whichever way the program ends, the card is quiet and its line and channel given back
     // before the watched vectors and the mask are.
     SoundOutputStop();

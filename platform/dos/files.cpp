@@ -9,6 +9,7 @@
 #include "platform/dos/dos_handles.h"
 #include "platform/dos/dos_process.h"
 #include "platform/dos/real_mode.h"
+#include "platform/dos_clock.h"
 
 struct PlatformFile {
     uint16_t handle;
@@ -90,6 +91,7 @@ PlatformFile* TakeFile(uint16_t handle)
     return nullptr;
 }
 
+// CX, which function 5Bh takes as the new file's attributes, is 0: a plain file.
 PlatformFile* OpenWith(uint16_t ax, const char* path)
 {
     RealModeRegisters registers = DosRegisters(0);
@@ -156,21 +158,32 @@ uint16_t FileRead(PlatformFile* file, void* buffer, uint16_t count)
     return total;
 }
 
+// Function 5Bh creates a new file and refuses a name that exists; 5Ah, which makes a name
+// itself, was seen to leave clusters shared with the application after the rename on
+// DOSBox's FAT images.
 PlatformFile* FileCreateUnique(char* path, uint16_t capacity)
 {
-    // DOS puts the name it makes, up to 13 bytes, after the directory. An empty directory is
-    // spelt ".\": DOSBox would take "" for the root.
-    enum : uint16_t { kMadeNameBytes = 13 };
-    if (path[0] == '\0' && capacity > 2) {
-        path[0] = '.';
-        path[1] = '\\';
-        path[2] = '\0';
-    }
-    if (strlen(path) + kMadeNameBytes > capacity) {
+    enum : uint16_t { kNameBytes = 13, kAttempts = 100, kErrorFileExists = 0x50 };
+    static const char kHexDigits[] = "0123456789ABCDEF";
+    const size_t directory = strlen(path);
+    if (directory + kNameBytes > capacity) {
         lastError = kErrorPathNotFound;
         return nullptr;
     }
-    return OpenWith(0x5A00, path);
+    static uint32_t nextName = BiosTickCount();
+    char* name = path + directory;
+    for (uint16_t attempt = 0; attempt < kAttempts; ++attempt) {
+        const uint32_t number = nextName++;
+        for (int digit = 0; digit < 8; ++digit) {
+            name[digit] = kHexDigits[number >> (28 - 4 * digit) & 0xF];
+        }
+        memcpy(name + 8, ".$$$", sizeof ".$$$");
+        PlatformFile* file = OpenWith(0x5B00, path);
+        if (file != nullptr || lastError != kErrorFileExists) {
+            return file;
+        }
+    }
+    return nullptr;
 }
 
 bool FilePrintf(PlatformFile* file, const char* format, ...)
@@ -211,6 +224,21 @@ bool FileRename(const char* from, const char* to)
     registers.es = target.segment;
     registers.edi = target.offset;
     return CallWithName(0x5600, from, &registers);
+}
+
+bool FileNamesDevice(const char* name)
+{
+    enum : uint16_t { kDeviceBit = 0x80 };
+    PlatformFile* file = OpenWith(0x3D00, name);
+    if (file == nullptr) {
+        return false;
+    }
+    RealModeRegisters registers = DosRegisters(0x4400);
+    registers.ebx = file->handle;
+    DosInterrupt(&registers);
+    const bool device = !(registers.flags & kCarryFlag) && (registers.edx & kDeviceBit) != 0;
+    FileClose(file);
+    return device;
 }
 
 bool FileRemove(const char* path)

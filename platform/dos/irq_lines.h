@@ -1,6 +1,6 @@
 // The interrupt lines a Sound Blaster can be set to, as the two interrupt controllers see
 // them. A card on line 2 raises line 9 of an AT, which the second controller passes on
-// through the first one's line 2.
+// through the first one's line 2; BLASTER names it 2 or 9.
 #pragma once
 #include <stdint.h>
 

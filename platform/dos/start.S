@@ -1,6 +1,6 @@
 // The program's first instructions: DOS enters here with CS = SS = the load segment and
-// DS = ES = the PSP. Until the processor is known to be a 386 in real mode only 8086
-// instructions run.
+// DS = ES = the PSP. Until the display is known to be a VGA and the processor a 386 in real
+// mode only 8086 instructions run.
     .code16
     .section .text.start, "ax"
     .globl _start
@@ -9,6 +9,21 @@ _start:
     mov %cs, %ax
     mov %ax, %ds
 
+    // A VGA before anything else: the BIOS's display combination (function 1Ah) answers
+    // AL = 1Ah on a VGA BIOS, with BL = 7 or 8 for a VGA display.
+    push %bx
+    mov $0x1A00, %ax
+    int $0x10
+    mov %bl, %cl
+    pop %bx
+    mov $vga_refusal, %dx
+    cmp $0x1A, %al
+    jne say_and_leave
+    cmp $7, %cl
+    je 1f
+    cmp $8, %cl
+    jne say_and_leave
+1:
     // An 8086 keeps flags bits 12 to 15 set, a 286 in real mode keeps them clear.
     pushf
     pop %cx
@@ -57,6 +72,7 @@ _start:
 
 refuse:
     mov $refusal, %dx
+say_and_leave:
     mov $0x09, %ah
     int $0x21
     mov $0x4C01, %ax
@@ -64,6 +80,8 @@ refuse:
 
 refusal:
     .ascii "ZORV needs a 386 in real mode; EMM386 or a Windows DOS box runs it in V86 mode\r\n$"
+vga_refusal:
+    .ascii "ZORV needs a VGA; this machine has none\r\n$"
 
 // Unreal mode: a moment in protected mode loads descriptors of 4 GB limit into DS, ES, FS and
 // GS; back in real mode the segments take their real-mode bases again and keep the limits. FS

@@ -50,6 +50,11 @@ uint8_t ConsoleReadCode()
     }
 }
 
+bool ConsoleInputEnded()
+{
+    return false;
+}
+
 void ConsolePrintf(const char* format, ...)
 {
     host::CheckExitRequest();

@@ -61,7 +61,12 @@ uint16_t FileRead(PlatformFile* file, void* buffer, uint16_t count)
     return static_cast<uint16_t>(read);
 }
 
-// Names of eight hexadecimal digits, as DOS makes them; tried until one is new.
+bool FileNamesDevice(const char*)
+{
+    return false;
+}
+
+// Names of eight hexadecimal digits, as on DOS; tried until one is new.
 static constexpr int kUniqueNameAttempts = 100;
 
 static std::string NextUniqueName(const std::string& directory)

@@ -18,7 +18,13 @@ a window) on a C: drive in WORK/<session>:
 - break: Ctrl+C (key code 3) in the middle of the form, from redirected keys: status 130,
   no file left behind; Ctrl+C, Ctrl+Break and the critical error interrupts raised by
   BREAK.EXE (DOSBox's own keyboard raises neither of the first two);
-- window-break: Ctrl+C typed in DOSBox's window on the title screen: status 130.
+- window-break: Ctrl+C typed in DOSBox's window on the title screen: status 130;
+- window-fade: keys typed in the window during the fade-out are not left for DOS, and
+  Ctrl+C there ends with status 130;
+- edges: input from NUL and from a file that runs out, names DOS keeps for devices, blanks,
+  the diagnostic line without a card, a card on IRQ 9, machines without a VGA;
+- floppy: the questionnaire on FAT floppy images, whole after two applications under one
+  nickname (fsck.fat -n), and nothing left of it on a full one.
 
 Around ZORV.EXE, STATE.EXE prints the machine's vectors, interrupt mask, video mode and timer
 divisor; what it prints after must be what it printed before. A session that fails for a
@@ -144,29 +150,25 @@ class XServer:
 
 
 class DosBox:
-    """One DOSBox run on drive C: = folder, with the autoexec lines given."""
+    """One DOSBox run on drive C: = folder, with the autoexec lines given; settings replace
+    the bench's own, section by section ({"dosbox": {"machine": "ega"}})."""
 
-    def __init__(self, folder, autoexec, x_server=None):
+    def __init__(self, folder, autoexec, x_server=None, settings=None):
         self.folder = folder
         conf = os.path.join(folder, "..", os.path.basename(folder) + ".conf")
+        sections = {
+            "sdl": {"output": "surface"},
+            "render": {"scaler": "none", "aspect": "false", "frameskip": "0"},
+            "cpu": {"core": "normal", "cycles": f"fixed {CYCLES}"},
+            "sblaster": {"sbtype": "sbpro2", "sbbase": "220", "irq": "7", "dma": "1"},
+            "speaker": {"pcspeaker": "false"},
+        }
+        for section, values in (settings or {}).items():
+            sections.setdefault(section, {}).update(values)
         with open(conf, "w") as out:
-            out.write(f"""[sdl]
-output=surface
-[render]
-scaler=none
-aspect=false
-frameskip=0
-[cpu]
-core=normal
-cycles=fixed {CYCLES}
-[sblaster]
-sbtype=sbpro2
-sbbase=220
-irq=7
-dma=1
-[speaker]
-pcspeaker=false
-[autoexec]
+            for section, values in sections.items():
+                out.write(f"[{section}]\n" + "".join(f"{k}={v}\n" for k, v in values.items()))
+            out.write(f"""[autoexec]
 mount c "{folder}"
 c:
 """ + "\n".join(autoexec) + "\nexit\n")
@@ -248,33 +250,38 @@ def prepare_drive(folder):
 
 # IF ERRORLEVEL N is true for a status of N or more. DOSBox's shell creates a redirection's
 # file even when the condition is false, so each level writes a file of its own.
-STATUS_LEVELS = (1, 130, 131)
+STATUS_LEVELS = (1, 2, 130, 131)
 
 
 def bracketed(command):
     """ZORV.EXE between two reports of the machine's state, with its exit status kept."""
-    return (["STATE.EXE > BEFORE.TXT", command] +
-            [f"IF ERRORLEVEL {level} ECHO {level} > LEVEL{level}.TXT" for level in STATUS_LEVELS] +
-            ["STATE.EXE > AFTER.TXT"])
+    return ["STATE.EXE > BEFORE.TXT"] + with_status(command) + ["STATE.EXE > AFTER.TXT"]
 
 
-def exit_status(box):
-    """The status as the levels tell it: 0, 130, or a range."""
-    reached = [level for level in STATUS_LEVELS if box.read(f"LEVEL{level}.TXT").strip()]
+def with_status(command, tag="LEVEL"):
+    """The command, its exit status kept in files named after the tag (five letters at most,
+    with the level's three digits a DOS name)."""
+    return [command] + [f"IF ERRORLEVEL {level} ECHO {level} > {tag}{level}.TXT"
+                        for level in STATUS_LEVELS]
+
+
+def exit_status(box, tag="LEVEL"):
+    """The status as the levels tell it: 0, 1, 130, or a range."""
+    reached = [level for level in STATUS_LEVELS if box.read(f"{tag}{level}.TXT").strip()]
     if not reached:
         return "0"
-    if reached[-1] == 130:
-        return "130"
-    return f"{reached[-1]} or more" if reached[-1] == 131 else "1 to 129"
+    return {1: "1", 2: "2 to 129", 130: "130"}.get(reached[-1], f"{reached[-1]} or more")
 
 
 def check_machine_given_back(box, status):
     before, after = box.read("BEFORE.TXT"), box.read("AFTER.TXT")
     check(re.search(r"int 8 .*\nint 9 .*\nint f .*\nint 1b .*\nint 23 .*\nint 24 .*\nmask \w+\n"
-                    r"video mode 3\ntimer divisor 65536", before) is not None,
-          "STATE.EXE reports the vectors, the mask, text mode and the standard timer")
+                    r"video mode 3\ntimer divisor 65536\nkeys waiting 0\n", before) is not None,
+          "STATE.EXE reports the vectors, the mask, text mode, the standard timer and no key "
+          "waiting")
     check(after == before, "the vectors, the interrupt mask, the video mode and the timer's "
-                           "rate are given back")
+                           "rate are given back, and no key typed for the program is left for "
+                           "DOS", after)
     ended = exit_status(box)
     check(ended == status, f"ZORV.EXE ended with status {status}, and the DOS prompt ran the "
                            "next command", ended)
@@ -459,14 +466,13 @@ def session_break(work, zorv, _):
 
     autoexec = []
     for vector in ("23", "1B", "24"):
-        autoexec += [f"SET BREAKVECTOR={vector}", f"BREAK.EXE > BREAK{vector}.TXT"] + \
-                    [f"IF ERRORLEVEL {level} ECHO {level} > B{vector}L{level}.TXT"
-                     for level in STATUS_LEVELS]
+        autoexec += [f"SET BREAKVECTOR={vector}"] + \
+                    with_status(f"BREAK.EXE > BREAK{vector}.TXT", f"B{vector}L")
     box = DosBox(prepare_drive(os.path.join(work, "break-interrupts")), autoexec)
     box.wait()
     for vector, name in (("23", "Ctrl+C"), ("1B", "Ctrl+Break")):
-        levels = [level for level in STATUS_LEVELS if box.read(f"B{vector}L{level}.TXT").strip()]
-        check(box.read(f"BREAK{vector}.TXT") == "cleanup ran\n" and levels == [1, 130],
+        status = exit_status(box, f"B{vector}L")
+        check(box.read(f"BREAK{vector}.TXT") == "cleanup ran\n" and status == "130",
               f"int {vector}h ({name}) ends the program at its next call through its cleanups, "
               "with status 130", repr(box.read(f"BREAK{vector}.TXT")))
     check(box.read("BREAK24.TXT") == "critical error answer 3\n",
@@ -488,9 +494,179 @@ def session_window_break(work, zorv, x_server):
     check_machine_given_back(box, "130")
 
 
+NICK_PROMPT = "Dude, enter your Nick (hit Enter to abort): "
+CREDITS_END = "   -=zORV-1995=-   \n"
+KEYS_RAN_OUT = "\nThe keys ran out before the line was ended: the application is given up.\n"
+
+
+def console_text(box, name):
+    return box.read(name, "rb").decode("latin-1").replace("\r\n", "\n")
+
+
+def files_left(box, shipped):
+    """What a run wrote beside the shipped files and the bench's own .TXT files."""
+    return sorted(name for name in set(os.listdir(box.folder)) - shipped
+                  if not name.endswith(".TXT"))
+
+
+def session_edges(work, zorv, _):
+    """Input that ends, names DOS keeps for devices, blanks, no card; the card on IRQ 9; no VGA."""
+    folder = prepare_drive(os.path.join(work, "edges"))
+    keys = {
+        # The questionnaire's keys run out in the third answer.
+        "PART": b"\r" + NICKNAME.encode() + b"\rtwenty\rhalf",
+        # Names DOS keeps for devices and a name with a blank are refused before the first
+        # question; then an empty nickname, and Esc on the title screen.
+        "DEVICES": b"\rEMMXXXX0\rclock$\ra b\r   \r\r\x1b",
+    }
+    for name, text in keys.items():
+        with open(os.path.join(folder, f"{name}.KEY"), "wb") as out:
+            out.write(text)
+    shipped = set(os.listdir(folder))
+    box = DosBox(folder, bracketed("ZORV.EXE < NUL > EMPTY.TXT") +
+                 with_status("ZORV.EXE < PART.KEY > PART.TXT", "PARTL") +
+                 with_status("ZORV.EXE < DEVICES.KEY > DEVICES.TXT", "DEVL") +
+                 ["SET BLASTER=", "SET ZORVDIAG=1", "ZORV.EXE < NUL > NOCARD.TXT"])
+    box.wait()
+    check(console_text(box, "EMPTY.TXT").endswith(CREDITS_END),
+          "ZORV < NUL leaves the title screen as Esc does, credits and all")
+    check_machine_given_back(box, "0")
+    part = console_text(box, "PART.TXT")
+    check(part.endswith("How old are you: twenty\nArea Code: half" + KEYS_RAN_OUT),
+          "keys that run out in an answer give the application up with a line that says why",
+          repr(part[-160:]))
+    check(exit_status(box, "PARTL") == "1", "and the program ends with status 1",
+          exit_status(box, "PARTL"))
+    check(files_left(box, shipped) == [], "no application and no temporary file is left",
+          files_left(box, shipped))
+    refused = "Your nick names the file: "
+    expected = ("-=zORV-1996=- Application Generator...\n\n" +
+                NICK_PROMPT + "EMMXXXX0\n" + refused + "DOS keeps it for a device\n" +
+                NICK_PROMPT + "clock$\n" + refused +
+                "CON, PRN, AUX, NUL, CLOCK$, COM1 to COM9 and LPT1 to\nLPT9 name devices\n" +
+                NICK_PROMPT + "a b\n" + refused + "it may hold no blanks\n" +
+                NICK_PROMPT + "   \n" + refused + "it may hold no blanks\n" + NICK_PROMPT + "\n")
+    devices = console_text(box, "DEVICES.TXT")
+    check(devices.startswith(expected) and devices.endswith(CREDITS_END),
+          "EMMXXXX0 (DOS's answer), CLOCK$ and blanks are refused right after the nickname, "
+          "in lines of at most 80 columns", repr(devices[:len(expected) + 40]))
+    check(exit_status(box, "DEVL") == "0", "and Esc ends the program with status 0")
+    check(console_text(box, "NOCARD.TXT").endswith("ZORVDIAG sound no card\n"),
+          "ZORVDIAG says no card when none started", console_text(box, "NOCARD.TXT")[-60:])
+
+    box = DosBox(prepare_drive(os.path.join(work, "edges-irq9")),
+                 ["SET ZORVDIAG=1", "ECHO %BLASTER% > BLASTER.TXT", "ZORV.EXE < NUL > IRQ9.TXT"],
+                 settings={"sblaster": {"irq": "9"}})
+    box.wait()
+    played = re.search(r"ZORVDIAG sound (\d+) Hz", console_text(box, "IRQ9.TXT"))
+    check("I9" in box.read("BLASTER.TXT") and played is not None and int(played[1]) > 0,
+          "a card on IRQ 9 (BLASTER's I9) plays", box.read("BLASTER.TXT").strip())
+
+    for machine in ("ega", "cga", "hercules"):
+        box = DosBox(prepare_drive(os.path.join(work, f"edges-{machine}")),
+                     with_status("ZORV.EXE > NOVGA.TXT"), settings={"dosbox": {"machine": machine}})
+        box.wait()
+        check(console_text(box, "NOVGA.TXT") == "ZORV needs a VGA; this machine has none\n" and
+              exit_status(box) == "1",
+              f"on {machine} the program refuses with one line and status 1",
+              console_text(box, "NOVGA.TXT"))
+
+
+def form_keys(visits):
+    """Redirected keys for the questionnaire: Enter on the first entry, the lines each ended
+    by Enter, a key after the closing line; then Down and Enter on Quit."""
+    keys = b"".join(b"\r" + b"".join(line.encode() + b"\r" for line in lines) + b" "
+                    for lines in visits)
+    return keys + b"\x00\x50\r"
+
+
+def floppy_image(folder, name, filler=0):
+    """A FAT floppy with the program and its music, and a file that fills all but `filler`
+    bytes of it when asked."""
+    image = os.path.join(folder, name)
+    subprocess.run(["mkfs.fat", "-C", image, "1440"], check=True, capture_output=True)
+    for source, target in ((os.path.join(DOS_BUILD, "ZORV.EXE"), "ZORV.EXE"),
+                           (os.path.join(SOURCE, "assets", "zorv.dat"), "ZORV.DAT")):
+        subprocess.run(["mcopy", "-i", image, source, "::" + target], check=True)
+    if filler:
+        free = int(re.search(r"([\d ]+) bytes free",
+                             subprocess.run(["mdir", "-i", image, "::"], capture_output=True,
+                                            text=True, check=True).stdout)[1].replace(" ", ""))
+        with open(os.path.join(folder, "FILLER"), "wb") as out:
+            out.write(b"\0" * (free - filler))
+        subprocess.run(["mcopy", "-i", image, os.path.join(folder, "FILLER"), "::"], check=True)
+        os.remove(os.path.join(folder, "FILLER"))
+    return image
+
+
+def floppy_files(image):
+    listing = subprocess.run(["mdir", "-b", "-i", image, "::"], capture_output=True, text=True,
+                             check=True).stdout
+    return sorted(line.strip().split("/")[-1] for line in listing.splitlines() if line.strip())
+
+
+def fat_check(image):
+    result = subprocess.run(["fsck.fat", "-n", image], capture_output=True, text=True)
+    return result.returncode, result.stdout + result.stderr
+
+
+def session_floppy(work, zorv, _):
+    """The questionnaire on a FAT floppy image: answered twice under one nickname, the file
+    system stays whole; on a floppy too full for the application, nothing is left of it."""
+    folder = prepare_drive(os.path.join(work, "floppy"))
+    for name, visits in (("TWICE", VISITS), ("ONCE", VISITS[:1])):
+        with open(os.path.join(folder, f"{name}.KEY"), "wb") as out:
+            out.write(form_keys(visits))
+    whole = floppy_image(folder, "WHOLE.IMG")
+    full = floppy_image(folder, "FULL.IMG", filler=1024)
+    box = DosBox(folder, ["imgmount a C:\\WHOLE.IMG -t floppy", "a:"] +
+                 with_status("ZORV.EXE < C:\\TWICE.KEY > C:\\WHOLE.TXT", "C:\\WL") +
+                 ["c:", "imgmount -u a", "imgmount a C:\\FULL.IMG -t floppy", "a:"] +
+                 with_status("ZORV.EXE < C:\\ONCE.KEY > C:\\FULL.TXT", "C:\\FL"))
+    box.wait()
+    status, report = fat_check(whole)
+    check(status == 0 and "share" not in report,
+          "after two applications under one nickname the floppy's file system is whole "
+          "(fsck.fat -n)", report)
+    check(floppy_files(whole) == ["DUDE.APP", "ZORV.DAT", "ZORV.EXE"],
+          "the floppy holds the application and nothing else of the form's", floppy_files(whole))
+    check(exit_status(box, "WL") == "0", "and the program ended with status 0")
+    check("Could not write DUDE.APP: disk full" in console_text(box, "FULL.TXT"),
+          "on a full floppy the form says it could not write the application",
+          console_text(box, "FULL.TXT")[-300:])
+    status, report = fat_check(full)
+    check(status == 0 and floppy_files(full) == ["FILLER", "ZORV.DAT", "ZORV.EXE"],
+          "and leaves neither the application nor its temporary file, the file system whole",
+          (floppy_files(full), report))
+
+
+def session_window_fade(work, zorv, x_server):
+    """Keys typed in the window while the screen fades out are not left for DOS's prompt, and
+    Ctrl+C there ends the program with status 130."""
+    for typed, status in (("x y z", "0"), ("ctrl+c", "130")):
+        name = "window-fade" if status == "0" else "window-fade-break"
+        box = DosBox(prepare_drive(os.path.join(work, name)), bracketed("ZORV.EXE"), x_server)
+        try:
+            deadline = time.monotonic() + 10
+            # The title screen's mode and the logo coming up; past the reveal, Esc.
+            while not is_graphics(box.shot()[1]) or not box.shot()[1][:80].any():
+                if time.monotonic() > deadline:
+                    raise CheckFailed("the title screen did not come")
+            time.sleep(1.6)
+            box.key("Escape")
+            time.sleep(0.3)
+            for key in typed.split():
+                box.key(key)
+            box.wait()
+        finally:
+            box.stop()
+        check_machine_given_back(box, status)
+
+
 SESSIONS = {"title": session_title, "form": session_form, "break": session_break,
-            "window-break": session_window_break}
-WINDOWED = {"title", "window-break"}
+            "window-break": session_window_break, "edges": session_edges,
+            "floppy": session_floppy, "window-fade": session_window_fade}
+WINDOWED = {"title", "window-break", "window-fade"}
 
 
 def run_session(name, work, zorv):

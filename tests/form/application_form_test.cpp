@@ -124,13 +124,14 @@ class ApplicationFormTest : public testing::Test {
 
 constexpr char kHeader[] = "-=zORV-1996=- Application Generator...\n\n";
 constexpr char kNickPrompt[] = "Dude, enter your Nick (hit Enter to abort): ";
-constexpr char kSignRefusal[] = "Your nick names the file: use letters, digits and signs except "
+constexpr char kSignRefusal[] = "Your nick names the file: use letters, digits and signs except\n"
                                 "/ \\ : * ? \" < > + , ; = [ ] |\n";
 constexpr char kDotRefusal[] = "Your nick names the file: it may not begin with a dot\n";
 constexpr char kDosCutRefusal[] =
-    "Your nick names the file: DOS keeps at most 8 characters, and no dot, before the .APP\n";
-constexpr char kDeviceRefusal[] =
-    "Your nick names the file: CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices\n";
+    "Your nick names the file: DOS keeps at most 8 characters, and no dot, before\nthe .APP\n";
+constexpr char kDeviceRefusal[] = "Your nick names the file: CON, PRN, AUX, NUL, CLOCK$, COM1 to "
+                                  "COM9 and LPT1 to\nLPT9 name devices\n";
+constexpr char kBlankRefusal[] = "Your nick names the file: it may hold no blanks\n";
 
 TEST_F(ApplicationFormTest, WritesEveryAnswerAndBothSections)
 {
@@ -271,17 +272,19 @@ TEST_F(ApplicationFormTest, RefusesNicknamesThatAreNoPlainFileName)
         const char* refusal;
     };
     const Refused refused[] = {
-        {"../x", kSignRefusal},   {"a\\b", kSignRefusal},      {"c:d", kSignRefusal},
-        {"*", kSignRefusal},      {"who?", kSignRefusal},      {"\"q\"", kSignRefusal},
-        {"<in", kSignRefusal},    {"out>", kSignRefusal},      {"a+b", kSignRefusal},
-        {"a,b", kSignRefusal},    {"a;b", kSignRefusal},       {"a=b", kSignRefusal},
-        {"[a", kSignRefusal},     {"a]", kSignRefusal},        {".", kDotRefusal},
-        {"..", kDotRefusal},      {".hidden", kDotRefusal},    {"CON", kDeviceRefusal},
-        {"con", kDeviceRefusal},  {"Prn", kDeviceRefusal},     {"aux", kDeviceRefusal},
-        {"NUL", kDeviceRefusal},  {"COM1", kDeviceRefusal},    {"com9", kDeviceRefusal},
-        {"LPT1", kDeviceRefusal}, {"lpt9", kDeviceRefusal},    {"con.txt", kDeviceRefusal},
-        {"nul.", kDeviceRefusal}, {"Aux.x.y", kDeviceRefusal}, {"CON  .log", kDeviceRefusal},
-        {"a.b", kDosCutRefusal},  {"ab.", kDosCutRefusal},
+        {"../x", kSignRefusal},     {"a\\b", kSignRefusal},       {"c:d", kSignRefusal},
+        {"*", kSignRefusal},        {"who?", kSignRefusal},       {"\"q\"", kSignRefusal},
+        {"<in", kSignRefusal},      {"out>", kSignRefusal},       {"a+b", kSignRefusal},
+        {"a,b", kSignRefusal},      {"a;b", kSignRefusal},        {"a=b", kSignRefusal},
+        {"[a", kSignRefusal},       {"a]", kSignRefusal},         {".", kDotRefusal},
+        {"..", kDotRefusal},        {".hidden", kDotRefusal},     {"CON", kDeviceRefusal},
+        {"con", kDeviceRefusal},    {"Prn", kDeviceRefusal},      {"aux", kDeviceRefusal},
+        {"NUL", kDeviceRefusal},    {"COM1", kDeviceRefusal},     {"com9", kDeviceRefusal},
+        {"LPT1", kDeviceRefusal},   {"lpt9", kDeviceRefusal},     {"con.txt", kDeviceRefusal},
+        {"nul.", kDeviceRefusal},   {"Aux.x.y", kDeviceRefusal},  {"CLOCK$", kDeviceRefusal},
+        {"clock$", kDeviceRefusal}, {"a.b", kDosCutRefusal},      {"ab.", kDosCutRefusal},
+        {"a b", kBlankRefusal},     {" ", kBlankRefusal},         {"   ", kBlankRefusal},
+        {"dude ", kBlankRefusal},   {"CON  .log", kBlankRefusal},
     };
     std::string expected = kHeader;
     for (const Refused& r : refused) {
@@ -289,7 +292,7 @@ TEST_F(ApplicationFormTest, RefusesNicknamesThatAreNoPlainFileName)
         expected += std::string(kNickPrompt) + r.nickname + "\n" + r.refusal;
     }
     // Names that only begin like a device are plain file names.
-    const char* const accepted[] = {"CONSOLE", "COM0", "COM10", "LPT", "NULL", "xCON"};
+    const char* const accepted[] = {"CONSOLE", "COM0", "COM10", "LPT", "NULL", "xCON", "CLOCK"};
     for (const char* nickname : accepted) {
         Type(nickname);
         TypeEmptyAnswersAndSections();
@@ -307,7 +310,7 @@ TEST_F(ApplicationFormTest, RefusesNicknamesThatAreNoPlainFileName)
         inner.insert(entry.path().filename().string());
     }
     EXPECT_EQ(inner, (std::set<std::string>{"CONSOLE.APP", "COM0.APP", "COM10.APP", "LPT.APP",
-                                            "NULL.APP", "XCON.APP"}));
+                                            "NULL.APP", "XCON.APP", "CLOCK.APP"}));
     EXPECT_EQ(Contents("COM0.APP"), EmptyApplication("COM0"));
     EXPECT_EQ(host::ConsoleTranscript().substr(0, expected.size() + strlen(kNickPrompt)),
               expected + kNickPrompt);
@@ -320,7 +323,22 @@ TEST(NicknameRules, ControlCodesAreRefused)
     EXPECT_NE(NicknameRefusal("\x1F"), nullptr);
     EXPECT_NE(NicknameRefusal("a|b"), nullptr);
     EXPECT_EQ(NicknameRefusal("Dude"), nullptr);
-    EXPECT_EQ(NicknameRefusal("d u d e"), nullptr);
+}
+
+// A refusal follows the prompt's line on an 80-column console: broken at words, never past
+// the last column.
+TEST(NicknameRules, EveryRefusalFitsTheConsoleInWholeWords)
+{
+    const char* const breaking[] = {"a|b", ".x", "a b", "CON", "ninechars"};
+    for (const char* nickname : breaking) {
+        const char* refusal = NicknameRefusal(nickname);
+        ASSERT_NE(refusal, nullptr) << nickname;
+        std::istringstream lines(std::string("Your nick names the file: ") + refusal);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(line.size(), 80u) << line;
+            EXPECT_FALSE(line.empty() || line.front() == ' ' || line.back() == ' ') << line;
+        }
+    }
 }
 
 TEST_F(ApplicationFormTest, ANicknameThatDosWouldCutIsRefusedAtOnce)

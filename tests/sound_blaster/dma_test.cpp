@@ -139,6 +139,7 @@ TEST(IrqLine, VectorsMasksAndControllers)
         bool second;
     } cases[] = {
         {2, 0x71, 0xA0, 0xA1, 0x02, true}, // line 9 on an AT
+        {9, 0x71, 0xA0, 0xA1, 0x02, true}, // the same line by its AT number
         {3, 0x0B, 0x20, 0x21, 0x08, false}, {5, 0x0D, 0x20, 0x21, 0x20, false},
         {7, 0x0F, 0x20, 0x21, 0x80, false}, {10, 0x72, 0xA0, 0xA1, 0x04, true},
     };
@@ -151,7 +152,7 @@ TEST(IrqLine, VectorsMasksAndControllers)
         EXPECT_EQ(line->bit, c.bit) << int(c.number);
         EXPECT_EQ(line->second, c.second) << int(c.number);
     }
-    for (uint8_t taken : {0, 1, 4, 6, 8, 9, 11, 12, 13, 14, 15, 16})
+    for (uint8_t taken : {0, 1, 4, 6, 8, 11, 12, 13, 14, 15, 16})
         EXPECT_EQ(FindIrqLine(taken), nullptr) << int(taken);
 }
 

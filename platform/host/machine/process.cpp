@@ -114,6 +114,12 @@ std::optional<int> WaitForProgramEnd(std::chrono::milliseconds timeout)
 
 } // namespace host
 
+void EndProgram(int status)
+{
+    host::RequestExit(status);
+    host::CheckExitRequest();
+}
+
 namespace host {
 
 void ResetExitState()
