@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up and builds the web page into build-web/, then serves it on localhost (PORT, 8000).
+# Sets up and builds the web page into build-web/, then serves it on localhost: on PORT, or
+# without it on 8000 or the next free port after it.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh
@@ -8,6 +9,7 @@ export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B build-emscripten -DCMAKE_BUILD_TYPE=Release \
     -DZORV_WEB_SITE="$PWD/build-web" >/dev/null
 cmake --build build-emscripten -j"$(nproc)"
-port=${PORT:-8000}
-echo "zORV: http://127.0.0.1:$port/ (Ctrl+C stops the server)"
-exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web
+if [ -n "${PORT:-}" ]; then
+    exec python3 tools/serve_folder.py build-web "$PORT"
+fi
+exec python3 tools/serve_folder.py build-web 8000 --or-next

@@ -12,15 +12,16 @@ const kTypes = {
     '.dat': 'application/octet-stream',
 };
 
-// A plain static server for the folder, on a free port; answers the server and its address.
-export async function serveFolder(folder) {
+// A plain static server for the folder, on a free port, which answers 404 for the files named
+// missing; answers the server and its address.
+export async function serveFolder(folder, missing = []) {
     const root = path.resolve(folder);
     const server = http.createServer(async (request, response) => {
         const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
         const file = path.join(root, name === '/' ? 'index.html' : name);
         try {
-            if (!file.startsWith(root + path.sep))
-                throw new Error('outside the folder');
+            if (!file.startsWith(root + path.sep) || missing.includes(path.basename(file)))
+                throw new Error('not served');
             const bytes = await fs.readFile(file);
             response.writeHead(200, {'Content-Type': kTypes[path.extname(file)] ?? 'application/octet-stream'});
             response.end(bytes);
@@ -33,16 +34,19 @@ export async function serveFolder(folder) {
     return {server, address: `http://127.0.0.1:${server.address().port}/`};
 }
 
-// Debian's Chromium, headless, in a profile of its own that is removed with the browser.
-export async function launchChromium() {
+// Debian's Chromium, headless, in a profile of its own that is removed with the browser. A
+// screen of its own (a pixel ratio, a window size in device pixels) comes as more arguments.
+export async function launchChromium(screenArgs = []) {
     const profile = await fs.mkdtemp(path.join(os.tmpdir(), 'zorv-chromium-'));
     const args = ['--disable-gpu', '--disable-quic', '--no-first-run',
-        '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+        '--disable-background-networking', '--disable-component-update', '--disable-sync',
+        ...screenArgs];
     if (process.getuid && process.getuid() === 0)
         args.push('--no-sandbox');
     const browser = await puppeteer.launch({
         executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
         headless: true, userDataDir: profile, args,
+        defaultViewport: screenArgs.length ? null : undefined,
     });
     return {
         browser,
@@ -53,13 +57,39 @@ export async function launchChromium() {
     };
 }
 
-// The page ready behind its cover, in a 960 x 720 view (the picture at three times 320 x 240).
+export function untilCover(page) {
+    return page.waitForFunction(() =>
+        document.getElementById('cover-text')?.textContent === 'click to start');
+}
+
+export async function untilMachineTime(page, milliseconds) {
+    await page.waitForFunction(at => zorvPage.module?._zorv_machine_milliseconds() >= at,
+        {polling: 5, timeout: 30000}, milliseconds);
+}
+
+function widen(intensity) {
+    const six = intensity & 0x3F;
+    return six << 2 | six >> 4;
+}
+
+// A mode 19 dump (display memory, then the DAC) as the RGB a person sees.
+export function dumpColours(dump) {
+    if (dump.length !== 64000 + 768)
+        throw new Error('not a mode 19 dump');
+    const rgb = new Uint8Array(64000 * 3);
+    for (let i = 0; i < 64000; ++i)
+        for (let c = 0; c < 3; ++c)
+            rgb[i * 3 + c] = widen(dump[64000 + dump[i] * 3 + c]);
+    return rgb;
+}
+
+// The page ready behind its cover, in a 1280 x 720 view (the picture at three times 320 x 240,
+// the panel of notices and controls beside it).
 export async function openPage(browser, address) {
     const page = await browser.newPage();
-    await page.setViewport({width: 960, height: 720});
+    await page.setViewport({width: 1280, height: 720});
     await page.goto(address);
-    await page.waitForFunction(() =>
-        document.getElementById('cover-text')?.textContent === 'click to start');
+    await untilCover(page);
     return page;
 }
 

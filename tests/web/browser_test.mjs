@@ -9,7 +9,8 @@ import os from 'node:os';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {launchChromium, openPage, pressKey, serveFolder, typeText} from './browser.mjs';
+import {dumpColours, launchChromium, openPage, pressKey, serveFolder, typeText, untilMachineTime}
+    from './browser.mjs';
 import {makeModule} from './module_fixture.mjs';
 
 const site = process.env.ZORV_SITE;
@@ -78,21 +79,6 @@ async function runHost(folder) {
         output: run.stdout};
 }
 
-function widen(intensity) {
-    const six = intensity & 0x3F;
-    return six << 2 | six >> 4;
-}
-
-// A mode 19 dump as the RGB a person sees.
-function dumpColours(dump) {
-    assert.equal(dump.length, 64000 + 768, 'a mode 19 dump');
-    const rgb = new Uint8Array(64000 * 3);
-    for (let i = 0; i < 64000; ++i)
-        for (let c = 0; c < 3; ++c)
-            rgb[i * 3 + c] = widen(dump[64000 + dump[i] * 3 + c]);
-    return rgb;
-}
-
 // Bytes out of the page as base64, which the page makes and hands over quickly: a slow hand-
 // over would hold up the program, whose clock and sound these tests also watch.
 const kBase64 = `
@@ -143,11 +129,6 @@ async function pageDump(page) {
         const dump = module._zorv_display_dump();
         return module.HEAPU8.slice(dump, dump + module._zorv_display_dump_size());
     });
-}
-
-async function untilMachineTime(page, milliseconds) {
-    await page.waitForFunction(at => zorvPage.module?._zorv_machine_milliseconds() >= at,
-        {polling: 5, timeout: 30000}, milliseconds);
 }
 
 function textRows(dump) {
@@ -403,9 +384,11 @@ describe('the page\'s keys', () => {
     test('those that would scroll or leave the page stay the program\'s, shortcuts the browser\'s',
         async () => {
             const kept = ['ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight', 'Space', 'Backspace',
-                'Tab', 'PageDown', 'End', 'KeyA'];
+                'PageDown', 'End', 'KeyA'];
             for (const code of kept)
                 await pressKey(page, code);
+            await page.focus('#screen');
+            await pressKey(page, 'Tab');
             await page.keyboard.down('Control');
             await pressKey(page, 'KeyC');
             await page.keyboard.up('Control');
@@ -429,14 +412,15 @@ describe('the page\'s keys', () => {
 });
 
 describe('the picture\'s place', () => {
-    test('4:3 in the middle, a whole multiple of 320 x 240 where one fits', async () => {
+    test('4:3, a whole multiple of 320 x 240 where one fits, the panel beside or below', async () => {
         const page = await openPage(chromium.browser, server.address);
         try {
             const kViews = [
                 {view: [1000, 700], place: [180, 110, 640, 480]},
                 {view: [2000, 700], place: [680, 110, 640, 480]},
-                {view: [300, 300], place: [0, 37, 300, 225]},
-                {view: [300, 100], place: [83, 0, 133, 100]},
+                {view: [1280, 720], place: [160, 0, 960, 720]},
+                {view: [960, 720], place: [160, 78, 640, 480]},
+                {view: [300, 300], place: [6, 0, 288, 216]},
             ];
             for (const {view: [width, height], place} of kViews) {
                 await page.setViewport({width, height});
@@ -542,7 +526,7 @@ describe('a page without audio', () => {
         const page = await chromium.browser.newPage();
         try {
             await page.evaluateOnNewDocument(() => { delete window.AudioContext; });
-            await page.setViewport({width: 960, height: 720});
+            await page.setViewport({width: 1280, height: 720});
             await page.goto(server.address);
             await page.evaluate(kBase64);
             await page.waitForFunction(() =>

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The web page in headless Chromium: builds the page with its sound tapped (in WEB_BUILD,
 # build-test-web unless given), installs puppeteer-core from the lock file, and runs the sound
-# worklet's own tests, then browser_test.mjs against the zorv, zorv-render and mod2dsmf of a
-# host build (default build-test-release).
+# worklet's own tests, then the page's (browser_test.mjs against the zorv, zorv-render and
+# mod2dsmf of a host build, default build-test-release), one file at a time, as the visit keeps
+# time with the host.
 #   tests/web/run_browser_tests.sh [HOST_BUILD [WEB_BUILD]]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -18,4 +19,5 @@ if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modu
 fi
 ZORV_SITE="$web_build/site" ZORV="$host_build/zorv" ZORV_RENDER="$host_build/zorv-render" \
     ZORV_MOD2DSMF="$host_build/mod2dsmf" ZORV_MUSIC=../../assets/zorv.dat \
-    node --test sound_worklet_test.mjs browser_test.mjs
+    node --test --test-concurrency=1 sound_worklet_test.mjs browser_test.mjs picture_test.mjs \
+    visit_ends_test.mjs

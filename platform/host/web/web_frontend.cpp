@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -13,7 +14,10 @@
 #include "platform/host/machine/data_directory.h"
 #include "platform/host/machine/machine.h"
 #include "platform/host/output/display_dump.h"
+#include "platform/host/output/letterbox.h"
+#include "platform/host/output/picture_scaler.h"
 #include "platform/host/output/presentation.h"
+#include "platform/host/output/vga_cadence.h"
 #include "platform/host/web/dom_keys.h"
 
 namespace {
@@ -89,9 +93,52 @@ void OfferFinishedFile(const std::string& name)
         PageOfferFile(name.c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
-host::Presentation frame, shown;
+// The picture as the page shows it: the display presented where it changed, scaled sharp to
+// the canvas's own device pixels, which the page puts on the canvas as they are.
+struct PagePicture {
+    host::Presentation frame;
+    host::PresentedSource source;
+    std::vector<uint8_t> changedRows;
+    PictureScaler scaler;
+    int width = 0, height = 0;
+    int frameWidth = 0, frameHeight = 0;
+    std::vector<uint32_t> pixels;  // width x height, as the bytes R, G, B, A
+    int firstRow = 0, lastRow = 0; // the rows drawn last
+};
+
+PagePicture picture;
+int32_t place[4];
 std::vector<uint8_t> dump;
 std::string conversionError;
+std::string consoleText;
+
+// The target rows that show a frame row that changed, as [first, last); all of them when
+// whole. A target row that blends two frame rows changes with either.
+void ChangedTargetRows(PagePicture& page, bool whole)
+{
+    const AxisMap& rows = page.scaler.rows;
+    page.firstRow = page.height;
+    page.lastRow = 0;
+    for (int y = 0; y < page.height; ++y) {
+        const size_t at = static_cast<size_t>(y);
+        const size_t row = static_cast<size_t>(rows.source[at]);
+        if (whole || page.changedRows[row] != 0 ||
+            (rows.blend[at] != 0 && page.changedRows[row + 1] != 0)) {
+            page.firstRow = std::min(page.firstRow, y);
+            page.lastRow = y + 1;
+        }
+    }
+}
+
+// 0xAARRGGBB to the bytes R, G, B, A of a little-endian word; the channels blend alone, so
+// swapping after the scaling gives what swapping before would.
+void ToCanvasBytes(uint32_t* pixels, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t pixel = pixels[i];
+        pixels[i] = (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
+    }
+}
 
 } // namespace
 
@@ -116,27 +163,63 @@ int RunWeb(const WebOptions& options, ProgramEntry entry)
 // The page's side. These run between the program's turns, while its stack is put away.
 extern "C" {
 
-// The display now, as RGBA bytes of zorv_frame_width() x zorv_frame_height() pixels; null
-// when it is the frame given last time, which the page then need not draw again.
-EMSCRIPTEN_KEEPALIVE const uint32_t* zorv_frame(int cursorOn)
+// Where the picture goes in a view of width x height device pixels: the window's rule, or
+// with fill the largest 4:3 that fits; x, y, width and height.
+EMSCRIPTEN_KEEPALIVE const int32_t* zorv_picture_place(int width, int height, int fill)
 {
-    host::PresentDisplay(frame, cursorOn != 0);
-    for (uint32_t& pixel : frame.pixels) // 0xAARRGGBB to the bytes R, G, B, A
-        pixel = (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
-    if (frame.width == shown.width && frame.pixels == shown.pixels)
-        return nullptr;
-    shown = frame;
-    return shown.pixels.data();
+    const PictureRect rect = fill ? FilledRect(width, height) : LetterboxRect(width, height);
+    place[0] = rect.x;
+    place[1] = rect.y;
+    place[2] = rect.width;
+    place[3] = rect.height;
+    return place;
 }
 
+// The display now, scaled sharp to width x height pixels, the cursor in the VGA's blink phase;
+// null when no pixel changed since the last call of this size. Only the rows from
+// zorv_picture_first_row() up to zorv_picture_last_row() are new.
+EMSCRIPTEN_KEEPALIVE const uint32_t* zorv_picture(int width, int height)
+{
+    PagePicture& page = picture;
+    host::PresentDisplayChanges(page.frame, page.source, page.changedRows,
+                                host::CursorOnAt(host::NowNanoseconds()));
+    const bool whole = width != page.width || height != page.height ||
+                       page.frame.width != page.frameWidth || page.frame.height != page.frameHeight;
+    if (whole) {
+        page.width = width;
+        page.height = height;
+        page.frameWidth = page.frame.width;
+        page.frameHeight = page.frame.height;
+        LayOutScaler(page.scaler, PictureScaling::kSharp, width, height, page.frame.width,
+                     page.frame.height);
+        page.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    }
+    ChangedTargetRows(page, whole);
+    if (page.firstRow >= page.lastRow)
+        return nullptr;
+    BeginScaledFrame(page.scaler);
+    const size_t pitch = static_cast<size_t>(width);
+    DrawScaledRows(page.scaler, page.frame.pixels.data(), page.firstRow, page.lastRow,
+                   page.pixels.data(), pitch);
+    ToCanvasBytes(page.pixels.data() + static_cast<size_t>(page.firstRow) * pitch,
+                  static_cast<size_t>(page.lastRow - page.firstRow) * pitch);
+    return page.pixels.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int zorv_picture_first_row()
+{
+    return picture.firstRow;
+}
+
+EMSCRIPTEN_KEEPALIVE int zorv_picture_last_row()
+{
+    return picture.lastRow;
+}
+
+// The display's mode now: its width in pixels (320 in mode 19, 640 in text mode).
 EMSCRIPTEN_KEEPALIVE int zorv_frame_width()
 {
-    return shown.width;
-}
-
-EMSCRIPTEN_KEEPALIVE int zorv_frame_height()
-{
-    return shown.height;
+    return picture.frame.width;
 }
 
 // A key pressed on the page (its event's code and PageModifier bits) into the BIOS buffer;
@@ -147,6 +230,27 @@ EMSCRIPTEN_KEEPALIVE int zorv_key(const char* code, int modifiers)
     if (key != 0)
         host::PushKey(key);
     return key;
+}
+
+// A character code typed into the page's text field, into the BIOS buffer as the key that
+// gives it (Enter 13, Backspace 8).
+EMSCRIPTEN_KEEPALIVE void zorv_type(int code)
+{
+    host::PushKey(static_cast<uint16_t>(code & 0xFF));
+}
+
+// What the program printed to the console since the last call, as one string.
+EMSCRIPTEN_KEEPALIVE const char* zorv_console_text()
+{
+    consoleText = host::ConsoleTranscript();
+    host::ClearConsoleTranscript();
+    return consoleText.c_str();
+}
+
+// Mode 19's display memory, 64,000 bytes, as the program sees it.
+EMSCRIPTEN_KEEPALIVE const uint8_t* zorv_display_memory()
+{
+    return host::DisplayMemory();
 }
 
 // Ends the program from outside, as closing the window does.

@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "platform/host/machine/machine.h"
+#include "platform/host/output/letterbox.h"
 #include "platform/host/output/presentation.h"
+#include "platform/host/output/vga_cadence.h"
 #include "platform/host/window/display_loss.h"
 #include "platform/host/window/full_screen.h"
 #include "platform/host/window/key_map.h"
-#include "platform/host/window/letterbox.h"
 #include "platform/host/window/pending_events.h"
 #include "platform/host/window/picture_output.h"
 #include "platform/host/window/window_audio.h"
@@ -28,19 +29,17 @@
 namespace {
 
 constexpr char kTitle[] = "zORV";
-// The VGA draws 70 frames a second in both of the program's modes. The machine wakes its
-// program on that grid (or on the timer's ticks, while they come at least as often). On X11
-// the picture is presented as the program halts after each wake, its frame drawn, on the
-// program's own thread; elsewhere the window looks at the display a little after each wake.
-constexpr uint64_t kFrameNanoseconds = 1'000'000'000 / 70;
+// The machine wakes its program on the VGA's frames (or on the timer's ticks, while they come
+// at least as often). On X11 the picture is presented as the program halts after each wake,
+// its frame drawn, on the program's own thread; elsewhere the window looks at the display a
+// little after each wake.
+constexpr uint64_t kFrameNanoseconds = host::kVgaFrameNanoseconds;
 constexpr uint64_t kLookAfterTheFrame = 2'000'000;
 // On X11 the window's thread sleeps until the display sends something, and at least this
 // often looks whether the program ended, and presents itself if the program has not halted
 // since (a program at work for a while still shows).
 constexpr int kLongestWindowSleepMilliseconds = 100;
 constexpr uint64_t kLongestWindowSleep = kLongestWindowSleepMilliseconds * 1'000'000ull;
-// The text cursor is on for 16 frames and off for 16, as the VGA blinks it.
-constexpr uint64_t kCursorBlinkFrames = 16;
 
 std::function<void(SDL_Window*, const PictureCanvas&)> frameObserver;
 
@@ -200,12 +199,6 @@ struct Presenter {
     uint64_t lastDuration = 0; // how long the last presentation took
 };
 
-// The text cursor's phase at a moment of the machine's clock.
-bool CursorOn(uint64_t now)
-{
-    return (now / kFrameNanoseconds / kCursorBlinkFrames) % 2 == 0;
-}
-
 // Draws and shows what changed on the display: a frame in which nothing changed costs a
 // look at display memory, and nothing of the X server but the word on the frame before.
 // The presenter's lock must be held.
@@ -215,7 +208,7 @@ void PresentFrame(Screen& screen, Presenter& presenter)
     presenter.lastPresent = now;
     presenter.lastDuration = 0;
     host::PresentDisplayChanges(presenter.frame, presenter.source, presenter.changedRows,
-                                CursorOn(now));
+                                host::CursorOnAt(now));
     const std::optional<PictureCanvas> canvas = screen.output->Canvas();
     if (!canvas || !DrawWindowPicture(screen.picture, *canvas, presenter.frame,
                                       presenter.changedRows, presenter.redrawNeeded)) {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/host/window/letterbox.h"
+#include "platform/host/output/letterbox.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ void Layout(WindowPicture& picture, const PictureCanvas& canvas, const host::Pre
     picture.canvasHeight = canvas.height;
     picture.frameWidth = frame.width;
     picture.frameHeight = frame.height;
-    picture.place = LetterboxRect(canvas.width, canvas.height);
+    const PictureRect place = LetterboxRect(canvas.width, canvas.height);
+    picture.place = {place.x, place.y, place.width, place.height};
     LayOutScaler(picture.scaler, picture.scaling, picture.place.w, picture.place.h, frame.width,
                  frame.height);
 }

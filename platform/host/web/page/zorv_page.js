@@ -1,102 +1,258 @@
 // The page around zORV: the cover that starts it on a click (browsers start sound only after
-// one), the canvas, the keys, the sound, the application offered for download, and files
-// dropped onto the page.
+// one), the canvas, the keys and the touches, the sound, the application offered for
+// download, files dropped onto the page, and what the page says at the end of a visit.
 'use strict';
 
 (() => {
-    const canvas = document.getElementById('screen');
-    const cover = document.getElementById('cover');
-    const coverText = document.getElementById('cover-text');
-    const notice = document.getElementById('notice');
+    const element = id => document.getElementById(id);
+    const canvas = element('screen');
+    const cover = element('cover');
+    const coverText = element('cover-text');
+    const panel = element('panel');
+    const notice = element('notice');
+    const typing = element('typing');
+    const line = element('line');
+    const download = element('download');
+    const leave = element('leave');
+    const again = element('again');
+    const screenText = element('screen-text');
+    const consoleText = element('console-text');
     const context = canvas.getContext('2d');
-    // The frame at its own size (320 x 200 or 640 x 400), scaled from there onto the canvas.
-    const frameCanvas = document.createElement('canvas');
-    const frameContext = frameCanvas.getContext('2d');
 
     const kSoundRate = 22050;
-    const kPictureWidth = 320, kPictureHeight = 240;  // the monitor's 4:3 at scale 1
-    const kCursorBlinkMilliseconds = 16 * 1000 / 70;  // 16 of the VGA's frames on, 16 off
-    // Keys whose default would scroll the page or leave it; they are the program's.
+    const kNoticeMilliseconds = 6000;
+    // The panel of notices and controls stands beside the picture where the bar there is at
+    // least this wide, else below it, in a strip this tall (CSS pixels).
+    const kPanelWidth = 150, kPanelHeight = 84;
+    // Keys whose default would scroll the page or leave it; they are the program's. Tab is not
+    // among them: it moves between the page's controls.
     const kProgramKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Enter',
-        'NumpadEnter', 'Escape', 'Backspace', 'Tab', 'Space', 'PageUp', 'PageDown', 'Home',
-        'End']);
+        'NumpadEnter', 'Escape', 'Backspace', 'Space', 'PageUp', 'PageDown', 'Home', 'End']);
+    // The title screen's menu, as it draws it: entry i's row of glyphs from y = 110 + 19 i of
+    // mode 19's 200 lines, its marker in the 16 pixels from x = 20.
+    const kMenu = {entries: ['Apply to zORV', 'Quit'], top: 110, rowHeight: 19, markerX: 20,
+        markerWidth: 16};
+    // The characters the console's line input takes: the blank to the small letter z.
+    const kFirstTyped = 32, kLastTyped = 122;
+    const kEnter = 13, kBackspace = 8;
+    // A touch that moves less than this is a tap, one that moves more upwards or downwards a
+    // swipe (CSS pixels).
+    const kSwipeDistance = 30;
 
-    // What the browser tests and the page-load benchmark look at; times are performance.now().
+    // What the browser tests and the benchmarks look at; times are performance.now().
     const page = window.zorvPage = {
         readyAt: null, clickedAt: null, startedAt: null, firstFrameAt: null,
-        started: false, ended: null, tap: [],
+        started: false, ended: null, tap: [], frames: 0,
         get module() { return running; },
+        get sound() { return sound; },
     };
 
     let prepared = null;  // a module made and loaded, waiting for the click
     let running = null;   // the module whose program runs (or has ended) on the page
     let sound = null;     // {context, node}, or null: the page runs silently
+    let music = null;     // what the running program plays: {bytes, isModule}, null: zorv.dat
+    let touchFirst = matchMedia('(pointer: coarse)').matches;
+    let fileWritten = false;  // the questionnaire's file is whole: its closing message waits
+    let drawing = false;      // a frame is asked for
+    let noticeTimer = 0;
 
-    // Plain text: file names come from the visitor's own disk.
+    function module() {
+        return running ?? prepared;
+    }
+
+    // Plain text, for a few seconds: file names come from the visitor's own disk.
     function say(text) {
         notice.textContent = text;
+        clearTimeout(noticeTimer);
+        noticeTimer = setTimeout(() => { notice.textContent = ''; }, kNoticeMilliseconds);
     }
 
-    // The largest whole multiple of 320 x 240 that fits, else the largest 4:3 that does:
-    // the window's rule, in the screen's own pixels.
-    function letterbox(width, height) {
-        const scale = Math.min(Math.floor(width / kPictureWidth), Math.floor(height / kPictureHeight));
-        let w, h;
-        if (scale >= 1) {
-            w = scale * kPictureWidth;
-            h = scale * kPictureHeight;
-        } else if (width * 3 <= height * 4) {
-            w = width;
-            h = Math.floor(width * 3 / 4);
-        } else {
-            w = Math.floor(height * 4 / 3);
-            h = height;
-        }
-        return {x: Math.floor((width - w) / 2), y: Math.floor((height - h) / 2), w, h};
+    // --- the picture ---------------------------------------------------------------------
+
+    // The picture's place in a view of so many CSS pixels, in device pixels: the window's
+    // rule, or on a touch screen all the 4:3 the view has.
+    function placeIn(width, height, ratio) {
+        const at = module()._zorv_picture_place(Math.floor(width * ratio),
+            Math.floor(height * ratio), touchFirst ? 1 : 0) >> 2;
+        const [x, y, w, h] = module().HEAP32.subarray(at, at + 4);
+        return {x, y, w, h};
     }
 
+    // Lays the picture out on whole device pixels in the visible part of the view, the panel
+    // beside it where there is room, else below it.
     function layOut() {
+        if (!module())
+            return;
         const ratio = window.devicePixelRatio || 1;
-        const place = letterbox(Math.round(innerWidth * ratio), Math.round(innerHeight * ratio));
-        canvas.width = place.w;
-        canvas.height = place.h;
-        canvas.style.left = `${place.x / ratio}px`;
-        canvas.style.top = `${place.y / ratio}px`;
-        canvas.style.width = `${place.w / ratio}px`;
-        canvas.style.height = `${place.h / ratio}px`;
-        showFrame();
+        laidOutRatio = ratio;
+        const view = window.visualViewport ??
+            {width: innerWidth, height: innerHeight, offsetLeft: 0, offsetTop: 0};
+        let place = placeIn(view.width, view.height, ratio);
+        const beside = place.x / ratio >= kPanelWidth;
+        if (!beside)
+            place = placeIn(view.width, view.height - kPanelHeight, ratio);
+        // The view's own offset, rounded to device pixels, so the canvas starts on one.
+        const left = Math.round(view.offsetLeft * ratio) + place.x;
+        const top = Math.round(view.offsetTop * ratio) + place.y;
+        Object.assign(canvas.style, {left: `${left / ratio}px`, top: `${top / ratio}px`,
+            width: `${place.w / ratio}px`, height: `${place.h / ratio}px`});
+        sizeBackingStore(place.w, place.h);
+        const right = (left + place.w) / ratio, bottom = (top + place.h) / ratio;
+        Object.assign(panel.style, beside ?
+            {left: `${right}px`, top: `${top / ratio}px`, width: `${view.width - right}px`,
+                height: `${place.h / ratio}px`, justifyContent: 'flex-end'} :
+            {left: `${view.offsetLeft}px`, top: `${bottom}px`, width: `${view.width}px`,
+                height: `${view.offsetTop + view.height - bottom}px`, justifyContent: 'flex-start'});
     }
 
-    // Scales the frame onto the canvas: nearest neighbour, as the window does.
-    function showFrame() {
-        context.imageSmoothingEnabled = false;
-        context.drawImage(frameCanvas, 0, 0, canvas.width, canvas.height);
+    // The canvas's backing store is exactly the device pixels of its box, which stands on
+    // whole device pixels: the browser then puts it on the screen as it is, unscaled.
+    function sizeBackingStore(width, height) {
+        if (width === canvas.width && height === canvas.height)
+            return;
+        canvas.width = width;
+        canvas.height = height;
+        askForFrame();
     }
 
-    // Draws what changed since the last frame, which in the questionnaire is mostly nothing.
-    function drawFrame(time) {
-        const cursorOn = Math.floor(time / kCursorBlinkMilliseconds) % 2 === 0;
-        const pixels = running ? running._zorv_frame(cursorOn ? 1 : 0) : 0;
-        if (pixels !== 0) {
-            const width = running._zorv_frame_width(), height = running._zorv_frame_height();
-            if (frameCanvas.width !== width || frameCanvas.height !== height) {
-                frameCanvas.width = width;
-                frameCanvas.height = height;
-            }
-            const bytes = new Uint8ClampedArray(running.HEAPU8.buffer, pixels, width * height * 4);
-            frameContext.putImageData(new ImageData(bytes, width, height), 0, 0);
-            showFrame();
-            if (page.firstFrameAt === null)
-                page.firstFrameAt = performance.now();
+    // A change of pixel ratio without a resize (the window moved to another monitor): the
+    // media query tells, and while the program runs each frame looks too, as not every
+    // browser tells at once.
+    let laidOutRatio = 0;
+
+    function watchPixelRatio() {
+        matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change',
+            () => {
+                layOut();
+                watchPixelRatio();
+            }, {once: true});
+    }
+
+    // Puts what changed of the picture on the canvas.
+    function drawPicture() {
+        const width = canvas.width, height = canvas.height;
+        const pixels = running._zorv_picture(width, height);
+        if (pixels === 0)
+            return false;
+        const first = running._zorv_picture_first_row(), last = running._zorv_picture_last_row();
+        const bytes = new Uint8ClampedArray(running.HEAPU8.buffer, pixels, width * height * 4);
+        context.putImageData(new ImageData(bytes, width, height), 0, 0, 0, first, width,
+            last - first);
+        ++page.frames;
+        if (page.firstFrameAt === null)
+            page.firstFrameAt = performance.now();
+        return true;
+    }
+
+    // A frame, as the display gives one: while the program runs each of the browser's frames
+    // looks, and draws only what changed; after the end and on the cover nothing runs.
+    function askForFrame() {
+        if (!drawing && running) {
+            drawing = true;
+            requestAnimationFrame(onFrame);
         }
-        requestAnimationFrame(drawFrame);
     }
+
+    function onFrame() {
+        drawing = false;
+        if (!running)
+            return;
+        if (window.devicePixelRatio !== laidOutRatio)
+            layOut();
+        if (drawPicture())
+            describeScreen();
+        takeConsoleText();
+        if (page.ended === null)
+            askForFrame();
+    }
+
+    // --- what the screen says, for a screen reader, and what the page makes of it ----------
+
+    function inTextMode() {
+        return running?._zorv_frame_width() === 640;
+    }
+
+    // The menu entry whose marker the title screen shows: the "@" has pixels of two colours,
+    // a blank only the background's.
+    function markedEntry() {
+        if (inTextMode())
+            return -1;
+        const dump = running._zorv_display_memory();
+        const memory = running.HEAPU8;
+        for (let entry = 0; entry < kMenu.entries.length; ++entry) {
+            const top = kMenu.top + entry * kMenu.rowHeight;
+            const first = memory[dump + top * 320 + kMenu.markerX];
+            for (let y = top; y < top + kMenu.rowHeight; ++y)
+                for (let x = kMenu.markerX; x < kMenu.markerX + kMenu.markerWidth; ++x)
+                    if (memory[dump + y * 320 + x] !== first)
+                        return entry;
+        }
+        return -1;
+    }
+
+    function describeScreen() {
+        let text;
+        if (inTextMode()) {
+            text = page.ended === null ? 'The console: its text is read out as it comes.' :
+                'zORV has ended; the credits stand on the console.';
+        } else {
+            const marked = markedEntry();
+            const entries = kMenu.entries.map((entry, i) => i === marked ? `${entry} (marked)` : entry);
+            text = `zORV's title screen. Menu: ${entries.join(', ')}.`;
+        }
+        if (screenText.textContent !== text)
+            screenText.textContent = text;
+        showTyping();
+    }
+
+    // The lines the program printed, into the console's live region as each one ends; a line
+    // that waits for its answer is read once it stands still.
+    let consoleLine = '', spokenLine = null;
+
+    function speak(text) {
+        const spoken = document.createElement('p');
+        spoken.textContent = text;
+        consoleText.appendChild(spoken);
+        while (consoleText.childElementCount > 50)
+            consoleText.firstElementChild.remove();
+    }
+
+    function takeConsoleText() {
+        const printed = running.UTF8ToString(running._zorv_console_text());
+        if (printed === '') {
+            if (consoleLine.trim() !== '' && spokenLine === null) {
+                speak(consoleLine);
+                spokenLine = consoleLine;
+            }
+            return;
+        }
+        for (const character of printed) {
+            if (character === '\n') {
+                if (consoleLine.trim() !== '' && consoleLine !== spokenLine)
+                    speak(consoleLine);
+                consoleLine = '';
+                spokenLine = null;
+            } else if (character === '\b') {
+                consoleLine = consoleLine.slice(0, -1);
+            } else {
+                consoleLine += character;
+            }
+        }
+    }
+
+    // --- keys ----------------------------------------------------------------------------
 
     function toggleFullScreen() {
         if (document.fullscreenElement)
             document.exitFullscreen();
         else if (document.documentElement.requestFullscreen)
             document.documentElement.requestFullscreen().catch(() => {});
+    }
+
+    // The page's own controls keep their keys: Enter presses a button, not the program's.
+    function onPageControl(target) {
+        return target instanceof HTMLButtonElement || target instanceof HTMLAnchorElement ||
+            target instanceof HTMLInputElement || target === cover;
     }
 
     function onKey(event) {
@@ -108,8 +264,12 @@
                 toggleFullScreen();
             return;
         }
+        if (page.ended !== null || onPageControl(event.target))
+            return;
         if (event.ctrlKey && event.code === 'KeyC')
             return;  // copying stays the browser's
+        if (event.code === 'Tab')
+            return;
         // The PageModifier bits of dom_keys.h.
         const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
             (event.altKey ? 4 : 0) | (event.getModifierState('CapsLock') ? 8 : 0) |
@@ -120,79 +280,138 @@
             event.preventDefault();
     }
 
-    // The application, byte for byte as the program wrote it, handed to the browser.
-    function offerFile(name, bytes) {
-        const url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
-        const link = document.createElement('a');
-        link.href = url;
-        link.download = name;
-        link.textContent = `download ${name} again`;
-        link.click();
-        say(`${name} is written: your browser saves it. `);
-        notice.appendChild(link);
+    function pressKey(code) {
+        running?.ccall('zorv_key', 'number', ['string', 'number'], [code, 0]);
     }
 
+    // --- touch ---------------------------------------------------------------------------
+
+    // While the questionnaire waits for its lines on a touch screen, the page's text field
+    // takes them, and the device shows its own keyboard for it.
+    function showTyping() {
+        const wanted = touchFirst && running !== null && page.ended === null && inTextMode() &&
+            !fileWritten;
+        if (typing.hidden === !wanted)
+            return;
+        typing.hidden = !wanted;
+        line.value = '';
+        typed = '';
+        if (wanted)
+            line.focus();
+        else if (document.activeElement === line)
+            canvas.focus();
+    }
+
+    // The field holds the line as the program has it: whatever the visitor's keyboard did to
+    // it (typed, composed, corrected, pasted, deleted) reaches the program as Backspaces back
+    // to where the two differ, then the characters from there.
+    let typed = '';
+
+    function typeLine() {
+        const wanted = [...line.value].filter(character => {
+            const code = character.codePointAt(0);
+            return code >= kFirstTyped && code <= kLastTyped;
+        }).join('');
+        let same = 0;
+        while (same < typed.length && same < wanted.length && typed[same] === wanted[same])
+            ++same;
+        for (let i = typed.length; i > same; --i)
+            running._zorv_type(kBackspace);
+        for (const character of wanted.slice(same))
+            running._zorv_type(character.charCodeAt(0));
+        typed = wanted;
+        if (line.value !== wanted)
+            line.value = wanted;
+    }
+
+    let touchStart = null;
+
+    function onTouchDown(event) {
+        if (event.pointerType !== 'touch')
+            return;
+        touchFirst = true;
+        touchStart = {x: event.clientX, y: event.clientY};
+    }
+
+    function onTouchUp(event) {
+        if (event.pointerType !== 'touch' || !touchStart || !running || page.ended !== null)
+            return;
+        const dx = event.clientX - touchStart.x, dy = event.clientY - touchStart.y;
+        touchStart = null;
+        if (Math.abs(dy) >= kSwipeDistance && Math.abs(dy) > Math.abs(dx)) {
+            if (!inTextMode())
+                pressKey(dy < 0 ? 'ArrowUp' : 'ArrowDown');
+            return;
+        }
+        if (Math.hypot(dx, dy) >= kSwipeDistance)
+            return;
+        if (inTextMode()) {
+            // The closing message's "any key"; before it, a tap brings the keyboard back.
+            if (fileWritten)
+                pressKey('Enter');
+            else
+                line.focus();
+            return;
+        }
+        const box = canvas.getBoundingClientRect();
+        const y = (event.clientY - box.top) * 200 / box.height;
+        const entry = Math.floor((y - kMenu.top) / kMenu.rowHeight);
+        if (entry < 0 || entry >= kMenu.entries.length)
+            return;
+        const marked = markedEntry();
+        if (marked < 0)
+            return;
+        for (let step = marked; step !== entry; step = (step + 1) % kMenu.entries.length)
+            pressKey('ArrowDown');
+        pressKey('Enter');
+        // Inside the tap, which a phone needs to show its keyboard: the questionnaire follows.
+        if (entry === 0) {
+            typing.hidden = false;
+            line.focus();
+        }
+    }
+
+    // --- files ---------------------------------------------------------------------------
+
+    // The application, byte for byte as the program wrote it, handed to the browser.
+    function offerFile(name, bytes) {
+        fileWritten = true;
+        showTyping();
+        URL.revokeObjectURL(download.href);
+        download.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+        download.download = name;
+        download.textContent = `download ${name} again`;
+        download.hidden = false;
+        download.click();
+        say(`${name} is written: your browser saves it.`);
+    }
+
+    // --- sound ---------------------------------------------------------------------------
+
     async function startSound() {
+        let audioContext;
         try {
-            const audioContext = new AudioContext({sampleRate: kSoundRate});
-            // Asked inside the click; the device may take its time, and the sound waits in the
-            // worklet's ring meanwhile.
-            audioContext.resume();
-            await audioContext.audioWorklet.addModule('sound_worklet.js');
-            const node = new AudioWorkletNode(audioContext, 'zorv-sound',
-                {numberOfInputs: 0, outputChannelCount: [2]});
-            node.port.onmessage = event => page.tap.push(event.data);
-            node.connect(audioContext.destination);
-            return {context: audioContext, node};
+            audioContext = new AudioContext({sampleRate: kSoundRate});
         } catch (error) {
             console.warn('zORV runs silently:', error);
             return null;
         }
-    }
-
-    // A module made and loaded, its program not yet started; music: the bytes of a music
-    // file, or of a module to convert (isModule), or null for the shipped zorv.dat.
-    async function prepare(music, isModule) {
-        const module = await createZorv({
-            onSound: frames => {
-                if (module === running && sound)
-                    sound.node.port.postMessage(frames, [frames.buffer]);
-            },
-            onFile: (name, bytes) => {
-                if (module === running)
-                    offerFile(name, bytes);
-            },
-            onProgramEnd: status => {
-                if (module === running)
-                    page.ended = status;
-            },
-        });
-        if (music === null) {
-            // The program's data directory, beneath its current one (web_frontend.cpp).
-            const response = await fetch('zorv.dat');
-            module.FS.mkdir('/data');
-            if (response.ok)
-                module.FS.writeFile('/data/zorv.dat', new Uint8Array(await response.arrayBuffer()));
-        } else if (isModule) {
-            module.FS.writeFile('dropped.mod', music);
-            const error = module.ccall('zorv_convert_module', 'string', ['string', 'string'],
-                ['dropped.mod', 'zorv.dat']);
-            if (error)
-                throw new Error(error);
-        } else {
-            module.FS.writeFile('zorv.dat', music);
+        // Asked inside the click; the device may take its time, and the sound waits in the
+        // worklet's ring meanwhile.
+        audioContext.resume();
+        try {
+            await audioContext.audioWorklet.addModule('sound_worklet.js');
+        } catch (error) {
+            audioContext.close();
+            say('The sound cannot start: sound_worklet.js did not load from the server. ' +
+                'zORV runs silently.');
+            return null;
         }
-        return module;
-    }
-
-    function run(module) {
-        if (running)
-            running._zorv_stop();
-        running = module;
-        page.ended = null;
-        page.firstFrameAt = null;
-        page.startedAt = performance.now();
-        module.callMain(sound ? [] : ['--silent']);
+        const node = new AudioWorkletNode(audioContext, 'zorv-sound',
+            {numberOfInputs: 0, outputChannelCount: [2]});
+        node.port.onmessage = event => page.tap.push(event.data);
+        node.connect(audioContext.destination);
+        return {context: audioContext, node};
     }
 
     // The sound's start, or null when it has not come within this long: the program then
@@ -218,15 +437,104 @@
         });
     }
 
+    // --- the program ---------------------------------------------------------------------
+
+    // The shipped music, fetched once; null when the server has none.
+    let shippedMusic;
+
+    async function fetchShippedMusic() {
+        if (shippedMusic === undefined) {
+            const response = await fetch('zorv.dat');
+            shippedMusic = response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
+        }
+        return shippedMusic;
+    }
+
+    // A module made and loaded, its program not yet started, with the music chosen: the
+    // bytes of a music file, or of a module to convert (isModule), or null for zorv.dat.
+    async function prepare(chosen) {
+        const made = await createZorv({
+            onSound: frames => {
+                if (made === running && sound)
+                    sound.node.port.postMessage(frames, [frames.buffer]);
+            },
+            onFile: (name, bytes) => {
+                if (made === running)
+                    offerFile(name, bytes);
+            },
+            onProgramEnd: status => {
+                if (made === running)
+                    onProgramEnd(status);
+            },
+        });
+        made.FS.mkdir('/data');
+        if (chosen === null) {
+            // The program's data directory, beneath its current one (web_frontend.cpp).
+            const shipped = await fetchShippedMusic();
+            if (shipped)
+                made.FS.writeFile('/data/zorv.dat', shipped);
+        } else if (chosen.isModule) {
+            made.FS.writeFile('dropped.mod', chosen.bytes);
+            const error = made.ccall('zorv_convert_module', 'string', ['string', 'string'],
+                ['dropped.mod', 'zorv.dat']);
+            if (error)
+                throw new Error(error);
+        } else {
+            made.FS.writeFile('zorv.dat', chosen.bytes);
+        }
+        return made;
+    }
+
+    function run(made, chosen) {
+        if (running)
+            running._zorv_stop();
+        running = made;
+        music = chosen;
+        page.ended = null;
+        page.firstFrameAt = null;
+        page.startedAt = performance.now();
+        fileWritten = false;
+        leave.hidden = false;
+        again.hidden = true;
+        sound?.context.resume();
+        made.callMain(sound ? [] : ['--silent']);
+        layOut();
+        askForFrame();
+    }
+
+    // The end of a visit: the credits stay, the sound device is let go, and the page says how
+    // to see it again.
+    function onProgramEnd(status) {
+        page.ended = status;
+        sound?.context.suspend();
+        leave.hidden = true;
+        again.hidden = false;
+        showTyping();
+        askForFrame();
+        if (document.activeElement === canvas || document.activeElement === document.body)
+            again.focus();
+    }
+
+    async function playAgain() {
+        again.hidden = true;
+        const made = await prepare(music);
+        run(made, music);
+        canvas.focus();
+    }
+
     async function start() {
         if (page.started || !prepared)
             return;
         page.started = true;
         page.clickedAt = performance.now();
         cover.remove();
+        panel.hidden = false;
         sound = await startSoundInTime();
-        run(prepared);
+        run(prepared, music);
+        prepared = null;
         canvas.focus();
+        if (shippedMusic === null && music === null)
+            say('zorv.dat is missing on the server: zORV plays without its music.');
     }
 
     function isMusicFile(bytes) {
@@ -240,24 +548,55 @@
         if (!file)
             return;
         const bytes = new Uint8Array(await file.arrayBuffer());
+        const chosen = {bytes, isModule: !isMusicFile(bytes)};
         try {
-            const module = await prepare(bytes, !isMusicFile(bytes));
+            const made = await prepare(chosen);
             say(`Playing ${file.name}.`);
-            if (page.started)
-                run(module);
-            else
-                prepared = module;
+            if (page.started) {
+                run(made, chosen);
+            } else {
+                prepared = made;
+                music = chosen;
+            }
         } catch (error) {
             say(`${file.name}: ${error.message}`);
         }
     }
 
-    layOut();
+    // --- the page's start ----------------------------------------------------------------
+
+    function cannotStart(text) {
+        coverText.textContent = text;
+        cover.setAttribute('aria-label', text);
+    }
+
     addEventListener('resize', layOut);
+    window.visualViewport?.addEventListener('resize', layOut);
+    window.visualViewport?.addEventListener('scroll', layOut);
+    watchPixelRatio();
     document.addEventListener('keydown', onKey);
     document.addEventListener('dragover', event => event.preventDefault());
     document.addEventListener('drop', onDrop);
     canvas.addEventListener('dblclick', toggleFullScreen);
+    canvas.addEventListener('pointerdown', onTouchDown);
+    canvas.addEventListener('pointerup', onTouchUp);
+    line.addEventListener('input', event => {
+        if (!event.isComposing)
+            typeLine();
+    });
+    line.addEventListener('compositionend', typeLine);
+    typing.addEventListener('submit', event => {
+        event.preventDefault();
+        typeLine();
+        running?._zorv_type(kEnter);
+        line.value = '';
+        typed = '';
+    });
+    leave.addEventListener('click', () => {
+        pressKey('Escape');
+        canvas.focus();
+    });
+    again.addEventListener('click', playAgain);
     cover.addEventListener('click', start);
     // The key that starts the program is the cover's: it never reaches the program.
     cover.addEventListener('keydown', event => {
@@ -267,13 +606,22 @@
             start();
         }
     });
-    requestAnimationFrame(drawFrame);
-    prepare(null, false).then(module => {
-        prepared = prepared || module;
+    if (location.protocol === 'file:') {
+        cannotStart('This page does not run opened from disk: serve its folder, for example ' +
+            'with ./run-web.sh, and open the address that prints.');
+        return;
+    }
+    if (typeof createZorv !== 'function') {
+        cannotStart('cannot start: zorv.js did not load from the server.');
+        return;
+    }
+    prepare(null).then(made => {
+        prepared = prepared || made;
+        layOut();
         coverText.textContent = 'click to start';
         cover.focus();
         page.readyAt = performance.now();
     }, error => {
-        coverText.textContent = `cannot start: ${error.message}`;
+        cannotStart(`cannot start: zorv.wasm did not load from the server (${error.message}).`);
     });
 })();

@@ -1,14 +1,22 @@
-// Where the 4:3 picture of the monitor goes in the window, and how big the window starts.
+// Where the 4:3 picture of the monitor goes in an output of so many pixels (a window, a page's
+// view), and how big a window starts.
 #pragma once
-#include <SDL_rect.h>
 
 // The monitor's picture at scale 1: mode 19's 320 x 200 pixels shown 4:3, taller than wide.
 enum { kPictureWidth = 320, kPictureHeight = 240 };
 
+struct PictureRect {
+    int x, y, width, height;
+};
+
 // The picture's rectangle in an output of this many pixels: the largest whole multiple of
 // 320 x 240 that fits, centred, with black bars around it; an output smaller than that gets
 // the largest 4:3 rectangle that fits. Empty for an empty output.
-SDL_Rect LetterboxRect(int outputWidth, int outputHeight);
+PictureRect LetterboxRect(int outputWidth, int outputHeight);
+
+// The largest 4:3 rectangle that fits, centred, whole multiple or not: for a screen too small
+// to give a whole multiple room, such as a phone's.
+PictureRect FilledRect(int outputWidth, int outputHeight);
 
 struct WindowSize {
     int width, height;
