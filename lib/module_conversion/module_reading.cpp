@@ -1,6 +1,7 @@
 #include "lib/module_conversion/module_reading.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "lib/dsmf/dsmf_pitch.h"
@@ -75,13 +76,26 @@ void ReadSampleData(const std::vector<uint8_t>& module, size_t& at, uint32_t sto
     }
 }
 
+// A cell holds 12 bits of period: the nearest note of each, worked out once, as a module
+// holds thousands of cells.
+uint8_t NoteForCellPeriod(unsigned period)
+{
+    static const std::array<uint8_t, 4096> kNotes = [] {
+        std::array<uint8_t, 4096> notes{};
+        for (unsigned p = 0; p < notes.size(); ++p)
+            notes[p] = static_cast<uint8_t>(DsmfNoteForPeriod(p));
+        return notes;
+    }();
+    return kNotes[period & 0xFFF];
+}
+
 DsmfEvent ReadCell(const uint8_t* cell, int sampleCount)
 {
     DsmfEvent event;
     int sample = (cell[0] & 0xF0) | cell[2] >> 4;
     if (sample <= sampleCount)
         event.instrument = static_cast<uint8_t>(sample);
-    event.note = static_cast<uint8_t>(DsmfNoteForPeriod((cell[0] & 0x0F) << 8 | cell[1]));
+    event.note = NoteForCellPeriod((cell[0] & 0x0F) << 8 | cell[1]);
     uint8_t command = cell[2] & 0x0F;
     uint8_t parameter = cell[3];
     if (command != 0 || parameter != 0)
