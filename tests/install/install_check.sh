@@ -30,6 +30,12 @@ for file in bin/zorv bin/zorv-render bin/mod2dsmf bin/song_compiler share/zorv/z
             share/man/man1/song_compiler.1.gz share/doc/zorv/copyright; do
     [ -f "$work/prefix/$file" ] || fail "the install has no $file"
 done
+# The manual page names the data directory of the prefix it is in.
+page_names() { zcat "$1" | grep -c -F -e "$2" || true; }
+[ "$(page_names "$work/prefix/share/man/man1/zorv.1.gz" "$work/prefix/share/zorv")" -eq 2 ] \
+    || fail "the installed zorv.1 does not name $work/prefix/share/zorv"
+! zcat "$work/prefix/share/man/man1/zorv.1.gz" | grep -q -e @ZORV -e /usr/share/zorv \
+    || fail "the installed zorv.1 names another data directory"
 record "$work/prefix/bin/zorv" installed.wav
 cmp -s built.wav installed.wav || fail "the installed zorv did not play the music"
 
@@ -44,6 +50,8 @@ packages=("$work"/package/zorv_*.deb)
 [ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || fail "cpack made no single zorv package"
 lintian --fail-on error "${packages[0]}" 2> /dev/null || fail "lintian found errors"
 dpkg-deb -x "${packages[0]}" "$work/root"
+[ "$(page_names "$work/root/usr/share/man/man1/zorv.1.gz" " /usr/share/zorv")" -eq 2 ] \
+    || fail "the package's zorv.1 does not name /usr/share/zorv"
 record "$work/root/usr/bin/zorv" packaged.wav
 cmp -s built.wav packaged.wav || fail "the packaged zorv did not play the music"
 echo "install check: prefix and package play the music"
