@@ -224,8 +224,12 @@ TEST_F(ApplicationFormTest, WritesEveryAnswerAndBothSections)
     ExpectEveryExitCleanupSlotFree();
 }
 
+// Even where it replaces an application that all could read: the new file is put in place
+// with its own permissions.
 TEST_F(ApplicationFormTest, TheFileIsForItsOwnerOnly)
 {
+    std::ofstream(directory_ / "DUDE.APP") << "an earlier application\n";
+    ASSERT_EQ(chmod((directory_ / "DUDE.APP").c_str(), 0644), 0);
     Type("Dude");
     TypeEmptyAnswersAndSections();
     Press('k');
