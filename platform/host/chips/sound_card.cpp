@@ -26,10 +26,14 @@ static void FrameAt(const SoundCard& card, uint64_t position, int16_t* frame)
     }
 }
 
+static bool Captures(const SoundCard& card)
+{
+    return card.output != SoundCardOutput::kSpeaker;
+}
+
 static void PadCaptureTo(SoundCard& card, uint64_t frames)
 {
-    if (card.output == SoundCardOutput::kCapture &&
-        card.captureStart + card.capture.size() / 2 < frames)
+    if (Captures(card) && card.captureStart + card.capture.size() / 2 < frames)
         card.capture.resize((frames - card.captureStart) * 2, 0);
 }
 
@@ -47,11 +51,14 @@ static void DropOldest(SpeakerQueue& queue, uint32_t frames)
 static void PlayTo(SoundCard& card, uint64_t position)
 {
     int16_t frame[2];
-    if (card.output == SoundCardOutput::kCapture) {
-        for (; card.played < position; ++card.played) {
-            FrameAt(card, card.played, frame);
+    if (Captures(card)) {
+        for (uint64_t at = card.played; at < position; ++at) {
+            FrameAt(card, at, frame);
             card.capture.insert(card.capture.end(), frame, frame + 2);
         }
+    }
+    if (card.output == SoundCardOutput::kCapture) {
+        card.played = std::max(card.played, position);
         return;
     }
     SpeakerQueue& queue = card.speaker;
@@ -139,6 +146,14 @@ void SoundCardDropCapture(SoundCard& card, uint64_t nowNanoseconds)
     SoundCardCatchUp(card, nowNanoseconds);
     card.captureStart += card.capture.size() / 2;
     card.capture.clear();
+}
+
+void SoundCardTakeCapture(SoundCard& card, uint64_t nowNanoseconds, std::vector<int16_t>& frames)
+{
+    SoundCardCatchUp(card, nowNanoseconds);
+    frames.swap(card.capture);
+    card.capture.clear();
+    card.captureStart += frames.size() / 2;
 }
 
 void SoundCardPull(SoundCard& card, int16_t* frames, uint32_t frameCount, uint64_t nowNanoseconds)

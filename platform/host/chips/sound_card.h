@@ -24,6 +24,9 @@ enum : uint32_t {
 enum class SoundCardOutput : uint8_t {
     kCapture, // virtual time: kept whole, for the recording
     kSpeaker, // real time: queued for the audio device
+    // Real time: queued for the audio device, and kept as well for a recording, which takes
+    // it as it goes.
+    kSpeakerAndCapture,
 };
 
 struct SoundCardDescription {
@@ -65,8 +68,10 @@ uint64_t SoundCardPlayedBy(const SoundCard& card, uint64_t nowNanoseconds);
 // Plays up to now, into the capture (with silence while the card is stopped) or the
 // speaker queue.
 void SoundCardCatchUp(SoundCard& card, uint64_t nowNanoseconds);
-// Virtual time: plays up to now, then forgets the capture but counts it.
+// Plays up to now, then forgets the capture but counts it.
 void SoundCardDropCapture(SoundCard& card, uint64_t nowNanoseconds);
+// Plays up to now, then hands the capture over and counts it.
+void SoundCardTakeCapture(SoundCard& card, uint64_t nowNanoseconds, std::vector<int16_t>& frames);
 // Real time: the next frameCount frames for the audio device; silence while the card is
 // stopped or the lead is not yet in hand.
 void SoundCardPull(SoundCard& card, int16_t* frames, uint32_t frameCount, uint64_t nowNanoseconds);

@@ -52,8 +52,11 @@ void ResetMachine(const MachineConfig& config)
     IntervalTimerReset(machine.timer, 0);
     RealTimeClockSet(machine.rtc, config.startTime, 0);
     BiosClockSetFrom(machine.bios, config.startTime);
-    SoundCardInit(machine.sound, {config.time == TimeKind::kVirtual ? SoundCardOutput::kCapture
-                                                                    : SoundCardOutput::kSpeaker});
+    SoundCardOutput output = SoundCardOutput::kCapture;
+    if (config.time == TimeKind::kReal)
+        output =
+            config.captureSound ? SoundCardOutput::kSpeakerAndCapture : SoundCardOutput::kSpeaker;
+    SoundCardInit(machine.sound, {output});
     if (config.time == TimeKind::kReal)
         StartTimerThread(machine);
 }
@@ -292,6 +295,13 @@ uint64_t PlayedSoundStart()
     Machine& machine = TheMachine();
     std::lock_guard guard(machine.lock);
     return machine.sound.captureStart;
+}
+
+void TakePlayedSound(std::vector<int16_t>& frames)
+{
+    Machine& machine = TheMachine();
+    std::lock_guard guard(machine.lock);
+    SoundCardTakeCapture(machine.sound, MachineNow(machine), frames);
 }
 
 void PullSound(int16_t* frames, uint32_t frameCount)

@@ -45,6 +45,9 @@ struct MachineConfig {
     // wait ends; no lock is held and no interrupt routine runs meanwhile. A frontend presents
     // the display there, when it is whole, and the process needs no wake of its own for it.
     std::function<void(uint64_t wakeNanoseconds)> onHalt;
+    // Real time: what the card plays is also kept for a recording, which takes it with
+    // TakePlayedSound.
+    bool captureSound = false;
 };
 
 // Real time: the first moment after the time at which a waiting program wakes (the time
@@ -143,6 +146,9 @@ uint32_t PlayedSoundRate();
 // came since: PlayedSound then begins at frame PlayedSoundStart() of the run.
 void DropPlayedSound();
 uint64_t PlayedSoundStart();
+// The frames played since the last take (since the reset at first), in place of what frames
+// held; the capture goes on after them. Any thread.
+void TakePlayedSound(std::vector<int16_t>& frames);
 // Real time: the audio device takes the next frameCount frames (interleaved left, right) of
 // what the card has played. They reach it through a short queue (23 ms at 22050), so that
 // the device's own rhythm never moves the card's play position; silence while the card is
