@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(cmake ninja-build make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libxext-dev libpng-dev xvfb xauth clang libclang-rt-14-dev lld valgrind
           python3 python3-pil python3-numpy fonts-dejavu-core dpkg-dev file lintian
-          dosbox xdotool imagemagick mtools dosfstools emscripten chromium clang-format)
+          dosbox xdotool imagemagick mtools dosfstools emscripten chromium clang-format
+          libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg)
 # The web page's tests run in node; a machine may have its own node (and npm) from elsewhere,
 # which Debian's packages would conflict with, so these come only when the command is missing.
 command -v node >/dev/null || packages+=(nodejs)

@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zorv [--fullscreen] [--scale N] [--scaling sharp|nearest]\n"
-    "       zorv --headless [--script FILE] [--seconds N] [--wav FILE]\n"
+    "       zorv --headless [--script FILE] [--seconds N] [--wav FILE] [--video FILE]\n"
     "\n"
     "  --fullscreen     the window fills the screen\n"
     "  --scale N        the window at N times 320 x 240 (1 to 16)\n"
@@ -27,6 +27,10 @@ constexpr const char* kUsage =
     "  --script FILE    headless: the actions of FILE (wait, key, type, shot, dump)\n"
     "  --seconds N      headless: end after N seconds of virtual time (1 to 3600), status 0\n"
     "  --wav FILE       headless: the whole run's sound as a WAV file\n"
+    "  --video FILE     headless: the run as a video with its sound (.mkv, .mp4, .webm) or\n"
+    "                   an animated picture (.webp, .gif), by the file's extension\n"
+    "  --video-scale N  the video at N times 320 x 240 (1 to 8; 1: 320 x 200, pixels 5:6);\n"
+    "                   4 (1280 x 960) unless given\n"
     "  --help           this text\n";
 
 // Which frontend an option belongs to.
@@ -35,6 +39,7 @@ enum class OptionFor { kEither, kWindow, kHeadless };
 struct Options {
     bool help = false;
     bool headless = false;
+    int videoScale = 0; // 0: not given
     HeadlessOptions headlessOptions;
     WindowOptions windowOptions;
 };
@@ -99,6 +104,10 @@ constexpr OptionSpec kOptions[] = {
      }},
     {"--wav", OptionFor::kHeadless, "a file name",
      [](Options& o, const char* v) { return ParseFileName(v, o.headlessOptions.wav); }},
+    {"--video", OptionFor::kHeadless, "a file name",
+     [](Options& o, const char* v) { return ParseFileName(v, o.headlessOptions.video); }},
+    {"--video-scale", OptionFor::kHeadless, "a number from 1 to 8",
+     [](Options& o, const char* v) { return ParseWholeNumber(v, 1, 8, o.videoScale); }},
 };
 constexpr size_t kOptionCount = sizeof kOptions / sizeof kOptions[0];
 
@@ -155,6 +164,11 @@ int ParseOptions(int argc, char** argv, Options& options)
     if (options.headless && options.headlessOptions.script.empty() &&
         options.headlessOptions.seconds == 0)
         return UsageError("--headless ends with its --script or after --seconds N; give one");
+    if (options.videoScale != 0) {
+        if (options.headlessOptions.video.empty())
+            return UsageError("--video-scale needs --video");
+        options.headlessOptions.videoScale = options.videoScale;
+    }
     return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/host/headless/headless_frontend.h"
 #include "platform/host/headless/headless_script.h"
+#include "platform/host/headless/headless_video.h"
 #include "platform/host/machine/machine.h"
 #include "platform/host/output/display_dump.h"
 #include "platform/host/output/png_file.h"
@@ -57,10 +58,12 @@ void RunScriptAction(const host::ScriptAction& action)
     }
 }
 
-// The capture is written when the run ends, whichever way it ends.
-int FinishRun(const std::string& wavPath, int status)
+// The recordings are written when the run ends, whichever way it ends.
+int FinishRun(const std::string& wavPath, host::HeadlessVideo* video, int status)
 {
     std::fflush(stdout);
+    if (video != nullptr)
+        status = host::FinishHeadlessVideo(*video, status, kFailureStatus);
     if (wavPath.empty())
         return status;
     std::string error;
@@ -104,6 +107,13 @@ int RunHeadless(const HeadlessOptions& options, ProgramEntry entry)
     host::MachineConfig config;
     config.startTime = host::HostLocalTime();
     host::ResetMachine(config);
+    host::HeadlessVideoPointer video;
+    if (!options.video.empty()) {
+        video = host::OpenHeadlessVideo(options.video, options.videoScale, !options.wav.empty());
+        if (!video)
+            return kFailureStatus;
+        host::StartHeadlessVideo(*video);
+    }
     host::ExitOnSignals();
     constexpr uint64_t kNanosecondsPerMillisecond = 1'000'000;
     for (const host::ScriptAction& action : script.actions)
@@ -122,6 +132,8 @@ int RunHeadless(const HeadlessOptions& options, ProgramEntry entry)
                 host::RequestExit(kFailureStatus);
             });
     const std::string wavPath = options.wav;
-    host::SetExitHandler([wavPath](int status) { std::exit(FinishRun(wavPath, status)); });
-    return FinishRun(wavPath, entry());
+    host::HeadlessVideo* recording = video.get();
+    host::SetExitHandler(
+        [wavPath, recording](int status) { std::exit(FinishRun(wavPath, recording, status)); });
+    return FinishRun(wavPath, recording, entry());
 }
