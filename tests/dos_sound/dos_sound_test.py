@@ -62,7 +62,9 @@ def sound_line(result):
     words = result.diagnostic("sound")
     if words is None:
         return None
-    # ZORVDIAG sound RATE Hz, BITS-bit, underruns N frames
+    # ZORVDIAG sound RATE Hz, BITS-bit, underruns N frames; or ZORVDIAG sound no card
+    if words[2:] == ["no", "card"]:
+        return 0, 0, 0
     return int(words[2]), int(words[4].split("-")[0]), int(words[6])
 
 
