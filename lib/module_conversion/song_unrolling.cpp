@@ -98,6 +98,7 @@ bool UnrollSong(const DsmfSong& song, const ModuleWalk& walk, DsmfSong& unrolled
         Chunk& chunk = chunks.back();
         chunk.pattern.rows[chunk.rows++] = PlayedCells(song, walk.rows[i]);
     }
+    // No more patterns than positions: a music file that holds the positions holds them.
     if (chunks.size() > kDsmfMaxOrders) {
         why = "unrolled, the song needs " + std::to_string(chunks.size()) +
               " order positions, and a music file holds 128";
@@ -132,11 +133,6 @@ bool UnrollSong(const DsmfSong& song, const ModuleWalk& walk, DsmfSong& unrolled
         if (added)
             unrolled.patterns.push_back(chunk.pattern);
         unrolled.orderList.push_back(at->second);
-    }
-    if (unrolled.patterns.size() > kDsmfMaxPatterns) {
-        why = "unrolled, the song needs " + std::to_string(unrolled.patterns.size()) +
-              " patterns, and a music file holds 128";
-        return false;
     }
     return true;
 }

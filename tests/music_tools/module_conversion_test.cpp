@@ -367,6 +367,53 @@ TEST(ModuleConversion, SampleOffsetOfZeroIsWrittenOutAsTheOffsetItReuses)
     }
 }
 
+TEST(ModuleConversion, RepeatsOfADelayedRowGoOnWithTheirSlidesWithoutTheNote)
+{
+    // Row 0 is delayed twice over; a tracker repeats it with its slides but not its note.
+    struct Cell {
+        int sample, period, command, parameter;
+        bool goesOn;
+    };
+    const Cell cells[] = {
+        {1, 428, 0x1, 0x03, true},  // slide up
+        {0, 0, 0xE, 0x12, true},    // fine slide up, once more in each repeat
+        {1, 428, 0xE, 0x93, false}, // a retrigger under a note: the repeat's first tick is not one
+        {0, 0, 0xE, 0x93, true},    // without a note, it is
+        {1, 428, 0xC, 0x20, false}, // a volume acts once
+        {0, 0, 0x4, 0x37, true},    // vibrato
+        {0, 0, 0x8, 0x80, false},   // panning
+        {0, 0, 0xE, 0xA1, true},    // fine volume up
+    };
+    for (const Cell& c : cells) {
+        ModuleBuilder builder("M.K.", 4);
+        builder.Cell(0, 0, 0, c.sample, c.period, c.command, c.parameter);
+        builder.Cell(0, 0, 1, 0, 0, 0xE, 0xE2);
+        builder.Cell(0, 1, 1, 0, 0, 0xD, 0x00);
+        const DsmfSong song = Convert(builder.Build(1));
+        ASSERT_EQ(song.patterns.size(), 1u);
+        const auto& rows = song.patterns[0].rows;
+        EXPECT_EQ(rows[0][0].note, c.period ? 49 : 0) << c.command << " " << c.parameter;
+        EXPECT_EQ(rows[0][0].instrument, c.sample) << c.command << " " << c.parameter;
+        for (int repeat = 1; repeat <= 2; ++repeat) {
+            const DsmfEvent& event = rows[repeat][0];
+            EXPECT_EQ(event.note, 0) << repeat;
+            EXPECT_EQ(event.instrument, 0) << repeat;
+            ASSERT_EQ(event.effect.has_value(), c.goesOn) << c.command << " " << c.parameter;
+            if (c.goesOn) {
+                EXPECT_EQ(event.effect->command, c.command);
+                EXPECT_EQ(event.effect->parameter, c.parameter);
+            }
+            EXPECT_FALSE(rows[repeat][1].effect) << "the delay itself is written out";
+        }
+        EXPECT_FALSE(rows[0][1].effect) << "the delay itself is written out";
+        // The written pattern ends where the break stood, and the song goes back to its start,
+        // from the first channel with room for the jump.
+        ASSERT_TRUE(rows[3][0].effect);
+        EXPECT_EQ(rows[3][0].effect->command, 0xB);
+        EXPECT_EQ(rows[3][0].effect->parameter, 0);
+    }
+}
+
 TEST(ModuleConversion, SampleOffsetReachedWithTwoLastOffsetsKeepsTheFirstAndSaysSo)
 {
     ModuleBuilder builder("M.K.", 4);
@@ -394,19 +441,19 @@ TEST(ModuleConversion, SummaryNamesEachEffectTheFileCannotCarryWithItsCountAndFi
     builder.Sample(2, std::vector<int8_t>(64, -20), 0, 64, 0, 32);
     builder.Cell(0, 0, 0, 1, 428, 0xE, 0x41); // vibrato waveform
     builder.Cell(0, 0, 1, 1, 428, 0xE, 0x31); // glissando
-    builder.Cell(0, 0, 2, 1, 428, 0xF, 0x05); // speed...
+    builder.Cell(0, 0, 2, 1, 428, 0xF, 0x06); // speed...
     builder.Cell(0, 0, 3, 0, 0, 0xF, 0x7D);   // ...and tempo
     builder.Cell(0, 1, 0, 2, 0, 0x0, 0x00);   // another instrument, no note
     builder.Cell(0, 1, 1, 2, 214, 0x3, 0x10); // a slide to another instrument
     builder.Cell(0, 1, 2, 1, 214, 0x5, 0x01); // a note under 5xy
     builder.Cell(0, 1, 3, 0, 0, 0xE, 0x71);   // tremolo waveform
-    builder.Cell(0, 2, 0, 0, 0, 0xE, 0x92);   // retriggers twice in a row of 5 ticks
+    builder.Cell(0, 2, 0, 0, 0, 0xE, 0x92);   // retriggers twice in a row of 6 ticks
     builder.Cell(0, 2, 1, 0, 0, 0xE, 0x01);   // filter
     builder.Cell(0, 2, 2, 0, 0, 0xE, 0xF1);   // invert loop
     builder.Cell(0, 2, 3, 0, 0, 0xE, 0x81);
     builder.Cell(0, 3, 0, 0, 0, 0xF, 0x00); // stops the song in ProTracker
     builder.Cell(0, 3, 1, 0, 0, 0xE, 0x32); // a second glissando
-    builder.Cell(0, 3, 2, 0, 0, 0xE, 0x93); // three ticks: once in a row of 5
+    builder.Cell(0, 3, 2, 0, 0, 0xE, 0x93); // three ticks: once in a row of 6
     builder.Cell(0, 3, 3, 0, 0, 0xD, 0x00);
     std::vector<uint8_t> module = builder.Build(1);
     module.resize(module.size() - 10);
@@ -414,7 +461,7 @@ TEST(ModuleConversion, SummaryNamesEachEffectTheFileCannotCarryWithItsCountAndFi
     std::string error;
     ASSERT_TRUE(ConvertModule(module, conversion, error)) << error;
     const std::vector<std::string> expected = {
-        "0:00.40 as a tracker plays it, 0:00.40 in zORV; then it starts again at position 0 row 0",
+        "0:00.48 as a tracker plays it, 0:00.48 in zORV; then it starts again at position 0 row 0",
         "sample 2: the file ends 10 bytes short",
         "E3x glissando at 2 places, first at position 0 row 0 channel 2: not played",
         "E4x vibrato waveform at 1 place, first at position 0 row 0 channel 1: not played: the "

@@ -3,6 +3,7 @@
 // rows a tracker plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -90,6 +91,7 @@ struct TimelineCase {
     std::function<std::vector<uint8_t>()> module;
     const char* timeline;
     bool faithful;
+    const char* summaryEnd = nullptr; // how a line of the summary ends, when one must
 };
 
 const TimelineCase kTimelineCases[] = {
@@ -109,7 +111,7 @@ const TimelineCase kTimelineCases[] = {
          b.Cell(0, 5, 1, 0, 0, kBreak, 0);
          return b.Build(1);
      },
-     "0-3 1-3 1-5 | 0", true},
+     "0-3 1-3 1-5 | 0", true, "unrolled into the order list"},
     {"LoopWithoutAStartGoesBackToRowZero",
      [] {
          ModuleBuilder b = TimelineModule("M.K.", 1);
@@ -118,6 +120,17 @@ const TimelineCase kTimelineCases[] = {
          return b.Build(1);
      },
      "0-2 0-4 | 0", true},
+    {"LoopStartDoesNotCarryIntoTheNextPattern",
+     [] {
+         ModuleBuilder b = TimelineModule("M.K.", 2);
+         b.Orders({0, 1});
+         b.Cell(0, 1, 0, 0, 0, kExtended, 0x60);
+         b.Cell(0, 2, 1, 0, 0, kBreak, 0);
+         b.Cell(1, 2, 0, 0, 0, kExtended, 0x61);
+         b.Cell(1, 3, 1, 0, 0, kBreak, 0);
+         return b.Build(2);
+     },
+     "0-2 64-66 64-67 | 0", true},
     {"LoopsOfTwoChannelsInOneRowCountEachOnItsOwn",
      [] {
          // Once and twice more: the row goes back as long as either channel's count runs.
@@ -179,7 +192,23 @@ const TimelineCase kTimelineCases[] = {
          b.Cell(0, 63, 0, 0, 0, kExtended, 0x6F);
          return b.Build(1);
      },
-     "0-63 0-63 0-63 0-63 0-63 0-63 0-63 0-63 0-63 0-63 | 0", false},
+     "0-63 0-63 0-63 0-63 0-63 0-63 0-63 0-63 0-63 0-63 | 0", false,
+     "not played: unrolled, the song needs 160 order positions, and a music file holds 128"},
+    {"LoopIsNotPlayedWhenAWrittenPatternCannotBreakEarly",
+     [] {
+         // The song goes on at position 0 row 5, so a written pattern ends after row 4,
+         // where every channel has a command and none is free for the break.
+         ModuleBuilder b = TimelineModule("M.K.", 2);
+         b.Orders({0, 1});
+         for (int channel = 0; channel < 3; ++channel)
+             b.Cell(0, 4, channel, 0, 0, 0xC, 0x40);
+         b.Cell(1, 1, 0, 0, 0, kExtended, 0x61);
+         b.Cell(1, 2, 1, 0, 0, kJump, 0);
+         b.Cell(1, 2, 2, 0, 0, kBreak, 0x05);
+         return b.Build(2);
+     },
+     "0-66 | 5", false,
+     "not played: every channel of a row where a written pattern ends has a command"},
     {"LoopsThatNeverEndAreNotPlayed",
      [] {
          // The second E61 finds the count run out and starts it again, for ever.
@@ -189,7 +218,7 @@ const TimelineCase kTimelineCases[] = {
          b.Cell(0, 3, 1, 0, 0, kBreak, 0);
          return b.Build(1);
      },
-     "0-3 | 0", false},
+     "0-3 | 0", false, "not played: they never end"},
     {"DelayRepeatsTheRow",
      [] {
          ModuleBuilder b = TimelineModule("M.K.", 1);
@@ -197,7 +226,7 @@ const TimelineCase kTimelineCases[] = {
          b.Cell(0, 2, 2, 0, 0, kBreak, 0);
          return b.Build(1);
      },
-     "0-1 1 1-2 | 0", true},
+     "0-1 1 1-2 | 0", true, "written as rows"},
     {"DelayRepeatsTheRowAtItsNewSpeed",
      [] {
          ModuleBuilder b = TimelineModule("M.K.", 1);
@@ -258,6 +287,12 @@ TEST_P(ModuleTimeline, PlaysTheRowsATrackerPlays)
     int ticks = 0;
     EXPECT_EQ(PlayedTimeline(session.Song(), ticks), c.timeline);
     EXPECT_EQ(ConversionFaithful(conversion), c.faithful);
+    if (c.summaryEnd) {
+        const std::vector<std::string> summary = ConversionSummary(conversion);
+        EXPECT_TRUE(std::any_of(summary.begin(), summary.end(), [&](const std::string& line) {
+            return line.ends_with(c.summaryEnd);
+        })) << summary.back();
+    }
     // A tick lasts 20 ms at tempo 125.
     EXPECT_EQ(conversion.zorvMilliseconds, 20u * ticks);
     if (c.faithful) {
