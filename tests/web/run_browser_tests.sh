@@ -20,4 +20,4 @@ fi
 ZORV_SITE="$web_build/site" ZORV="$host_build/zorv" ZORV_RENDER="$host_build/zorv-render" \
     ZORV_MOD2DSMF="$host_build/mod2dsmf" ZORV_MUSIC=../../assets/zorv.dat \
     node --test --test-concurrency=1 sound_worklet_test.mjs browser_test.mjs picture_test.mjs \
-    visit_ends_test.mjs
+    visit_ends_test.mjs touch_test.mjs

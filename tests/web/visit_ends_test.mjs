@@ -88,6 +88,18 @@ describe('a visit from start to end', () => {
         assert.ok(!overlap(await boxOf(page, '#notice'), await boxOf(page, '#screen')));
     });
 
+    test('Tab leaves the picture for the page\'s named controls, and comes back', async () => {
+        await page.focus('#screen');
+        await page.keyboard.press('Tab');
+        assert.deepEqual(await page.evaluate(() => [document.activeElement.id,
+            document.activeElement.textContent]), ['leave', 'Leave (Esc)']);
+        await page.keyboard.down('Shift');
+        await page.keyboard.press('Tab');
+        await page.keyboard.up('Shift');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+        assert.equal(await page.evaluate(() => zorvPage.ended), null);
+    });
+
     test('Esc ends it: the sound is let go, nothing runs, and play again is offered', async () => {
         await pressKey(page, 'Escape');
         // The notice of the test before has gone meanwhile, as every notice does.
