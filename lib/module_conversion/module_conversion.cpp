@@ -73,8 +73,7 @@ bool ConvertModule(const std::vector<uint8_t>& module, ModuleConversion& convers
     conversion.trackerMilliseconds = WalkMilliseconds(walk);
     conversion.trackerEndless = walk.endless;
     if (!walk.endless)
-        conversion.trackerEnd.again = {walk.rows[walk.again].position, walk.rows[walk.again].row,
-                                       0};
+        conversion.trackerAgain = {walk.rows[walk.again].position, walk.rows[walk.again].row, 0};
 
     std::string why = "they never end";
     if (walk.loopsJump || walk.delaysRepeat) {
@@ -113,8 +112,8 @@ std::vector<std::string> ConversionSummary(const ModuleConversion& conversion)
     length += Duration(conversion.zorvMilliseconds) + " in zORV";
     if (!conversion.trackerEndless)
         length += "; then it starts again at position " +
-                  std::to_string(conversion.trackerEnd.again.position) + " row " +
-                  std::to_string(conversion.trackerEnd.again.row);
+                  std::to_string(conversion.trackerAgain.position) + " row " +
+                  std::to_string(conversion.trackerAgain.row);
     std::vector<std::string> lines = {length};
     for (const ConversionFinding& finding : conversion.findings) {
         if (finding.places == 0) {

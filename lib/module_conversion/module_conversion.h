@@ -23,19 +23,12 @@ struct ConversionFinding {
     bool faithful = false; // the music file still sounds as a tracker plays the module
 };
 
-// Where one pass through a song goes on: it starts again at a row it played before, or
-// it ends, and nothing plays any more.
-struct SongPassEnd {
-    bool ends = false;
-    ModulePlace again; // position and row; channel unused
-};
-
 struct ModuleConversion {
     DsmfSong song;
     uint32_t trackerMilliseconds = 0; // one pass as a tracker plays the module
-    SongPassEnd trackerEnd;
-    bool trackerEndless = false;   // its pattern loops never let a pass end
-    uint32_t zorvMilliseconds = 0; // one pass as zORV plays the music file
+    ModulePlace trackerAgain;         // the row it goes on with after it (channel unused)
+    bool trackerEndless = false;      // its pattern loops never let a pass end
+    uint32_t zorvMilliseconds = 0;    // one pass as zORV plays the music file
     std::vector<ConversionFinding> findings;
 };
 

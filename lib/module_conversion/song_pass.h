@@ -7,6 +7,13 @@
 #include "lib/module_conversion/module_conversion.h"
 #include "sound/music_records.h"
 
+// Where one pass through a song goes on: it starts again at a row it played before, or
+// it ends, and nothing plays any more.
+struct SongPassEnd {
+    bool ends = false;
+    ModulePlace again; // position and row; channel unused
+};
+
 struct SongPass {
     uint32_t milliseconds = 0;
     SongPassEnd end;
