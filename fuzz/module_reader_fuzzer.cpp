@@ -1,5 +1,6 @@
 // mod2dsmf's reader on any bytes: a module it accepts becomes a song that keeps every rule of
-// the music file, and the file written from it loads.
+// the music file and, where the converter finds nothing it cannot carry, plays as long as the
+// module; the file written from it loads.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -48,6 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzRequire(!error.empty(), "a refused module has a reason");
         return 0;
     }
+    // Where the converter says nothing stands in the way, the music file's pass lasts as long
+    // as the module's does in a tracker (to the millisecond each counts in).
+    const uint32_t tracker = conversion.trackerMilliseconds;
+    const uint32_t zorv = conversion.zorvMilliseconds;
+    if (ConversionFaithful(conversion) && (tracker > zorv + 1 || zorv > tracker + 1))
+        std::fprintf(stderr, "%u ms in a tracker, %u ms in zORV\n", tracker, zorv);
+    FuzzRequire(!ConversionFaithful(conversion) || (tracker <= zorv + 1 && zorv <= tracker + 1),
+                "a faithful conversion plays as long as the module");
+    FuzzRequire(!ConversionSummary(conversion).empty(), "a conversion has its summary");
     std::vector<uint8_t> bytes;
     const bool encoded = EncodeDsmf(conversion.song, bytes, error);
     if (!encoded)

@@ -19,6 +19,7 @@ constexpr FindingText kFindingTexts[] = {
     {"900 sample offset", "written out as the channel's last offset", true},
     {"900 sample offset", "reached with two different last offsets; the first is written", false},
     {"E90 retrigger", "left out, as it retriggers nothing", true},
+    {"Bxx jump past position 127", "written as B00, as a tracker goes back to position 0", true},
     {"E3x glissando", "not played", false},
     {"E4x vibrato waveform", "not played: the vibrato stays a sine", false},
     {"E7x tremolo waveform", "not played: the tremolo stays a sine", false},

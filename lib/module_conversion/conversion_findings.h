@@ -17,6 +17,7 @@ enum class Finding : uint8_t {
     kOffsetReused,
     kOffsetReusedTwoWays,
     kRetriggerWithoutTicks,
+    kJumpPastTheOrderList,
     kGlissando,
     kVibratoWaveform,
     kTremoloWaveform,

@@ -11,11 +11,16 @@
 
 namespace {
 
+constexpr uint8_t kPositionJump = 0xB;
+constexpr uint8_t kExtended = 0xE;
+constexpr uint8_t kRetriggerOfNoTicks = 0x90;
+
 // Longer than any pass a music file of 128 positions can take at the slowest speed and tempo.
 constexpr uint32_t kMostMilliseconds = 3u * 3600 * 1000;
 
 // The song kept in its own patterns, with what the walk found written into their cells: the
-// offsets that 900 reuses, and no retrigger of no ticks.
+// offsets that 900 reuses, a jump past the order list as the jump to its start that a tracker
+// makes of it (zORV's player takes it for no jump), and no retrigger of no ticks.
 void WriteIntoPatterns(DsmfSong& song, const ModuleWalk& walk, FindingTally& tally)
 {
     std::vector<uint8_t> written(song.patterns.size() * kDsmfRows * kDsmfChannels);
@@ -35,11 +40,18 @@ void WriteIntoPatterns(DsmfSong& song, const ModuleWalk& walk, FindingTally& tal
             }
         }
     }
-    for (DsmfPattern& pattern : song.patterns)
-        for (DsmfRow& row : pattern.rows)
-            for (DsmfEvent& event : row)
-                if (event.effect && event.effect->command == 0xE && event.effect->parameter == 0x90)
+    for (DsmfPattern& pattern : song.patterns) {
+        for (DsmfRow& row : pattern.rows) {
+            for (DsmfEvent& event : row) {
+                if (event.effect && event.effect->command == kPositionJump &&
+                    event.effect->parameter >= kDsmfMaxOrders)
+                    event.effect->parameter = 0;
+                if (event.effect && event.effect->command == kExtended &&
+                    event.effect->parameter == kRetriggerOfNoTicks)
                     event.effect.reset();
+            }
+        }
+    }
 }
 
 std::string Duration(uint32_t milliseconds)
@@ -78,6 +90,7 @@ bool ConvertModule(const std::vector<uint8_t>& module, ModuleConversion& convers
     std::string why = "they never end";
     if (walk.loopsJump || walk.delaysRepeat) {
         if (!walk.endless && UnrollSong(read, walk, conversion.song, why)) {
+            tally.Drop(Finding::kJumpPastTheOrderList); // the order list plays the jumps now
             conversion.zorvMilliseconds =
                 MeasureSongPass(conversion.song, kMostMilliseconds).milliseconds;
             conversion.findings = tally.Findings();

@@ -164,7 +164,9 @@ void Walker::PlayCell(const DsmfEvent& event, ModulePlace place, PlayedRow& play
             tally_.Count(Finding::kOffsetReused, place);
         }
         break;
-    case kPositionJump:
+    case kPositionJump: // past the order list, a tracker goes back to its start
+        if (parameter >= kDsmfMaxOrders)
+            tally_.Count(Finding::kJumpPastTheOrderList, place);
         flow.jumpPosition = parameter < song_.orderList.size() ? parameter : 0;
         break;
     case kPatternBreak: {

@@ -185,6 +185,15 @@ const TimelineCase kTimelineCases[] = {
          return b.Build(2);
      },
      "0-1 64-66 | 64", true},
+    {"JumpPastTheOrderListGoesBackToItsStart",
+     [] {
+         ModuleBuilder b = TimelineModule("M.K.", 2);
+         b.Orders({0, 1});
+         b.Cell(0, 1, 0, 0, 0, kBreak, 0);
+         b.Cell(1, 2, 2, 0, 0, kJump, 0xB2);
+         return b.Build(2);
+     },
+     "0-1 64-66 | 0", true, "written as B00, as a tracker goes back to position 0"},
     {"LoopNeedingMoreThan128PositionsIsNotPlayed",
      [] {
          ModuleBuilder b = TimelineModule("M.K.", 1);
