@@ -6,11 +6,12 @@
 #include "platform/interrupts.h"
 #include "platform/ports.h"
 #include "platform/sound_output.h"
+#include "sound/kit_pace.h"
 #include "sound/kit_render.h"
 
 static const uint16_t kLowestRate = 4000; // the card plays no slower
 static const uint16_t kPollChunkFrames = 256;
-static const int32_t kMostFramesPerPoll = kSoundOutputRingFrames / 2;
+static const uint32_t kMostFramesPerPoll = kSoundOutputRingFrames / 2; // without a card
 
 // The BIOS counts kTimerInputHz / 65536 ticks a second and starts again at midnight, after
 // kBiosTicksPerDay.
@@ -31,10 +32,10 @@ struct TickClock {
 // so KitPoll in the timer interrupt always finds it whole.
 struct Kit {
     bool started;
-    bool hasCard;     // false: kind 0, the music mixes into nothing in step with the BIOS ticks
-    bool songWaiting; // the song begins at the play position of the next poll
-    uint16_t leadFrames;
-    uint32_t framesWritten; // since the device started; wraps like its play position
+    bool hasCard;         // false: kind 0, the music mixes into nothing in step with the BIOS ticks
+    KitPace pace;         // with a card: the frames written, and how far ahead of it the mix runs
+    uint32_t framesMixed; // without a card: since the device started, as the tick clock counts
+    bool songWaiting;     // without a card: the song begins at the tick count of the next poll
     TickClock clock;
     KitRenderer renderer;
     int16_t frames[2 * kPollChunkFrames];
@@ -70,31 +71,29 @@ static uint32_t TickClockFrames(TickClock* clock)
     return clock->frames;
 }
 
-// The frames the device has played since it started.
-static uint32_t PlayedFrames()
+// The card has played these frames before any were written for them: they go to it as
+// silence, which it drops, so that the next frame written is the next one it plays.
+static void PassFrames(uint32_t frameCount)
 {
-    return kit.hasCard ? SoundOutputPlayedFrames() : TickClockFrames(&kit.clock);
+    if (frameCount == 0)
+        return;
+    memset(kit.frames, 0, sizeof kit.frames);
+    while (frameCount != 0) {
+        const uint16_t chunk = frameCount < kPollChunkFrames ? frameCount : kPollChunkFrames;
+        SoundOutputWrite(kit.frames, chunk);
+        frameCount -= chunk;
+    }
 }
 
-// Brings the writes up to the play position, so that the next frame mixed is the next one
-// played: the card gets silence for the frames it has passed.
-static void LineUpWithThePlayPosition()
+// Mixes frameCount frames a chunk at a time, each to the card when there is one.
+static void MixFrames(uint32_t frameCount)
 {
-    const uint32_t played = PlayedFrames();
-    int32_t behind = static_cast<int32_t>(played - kit.framesWritten);
-    if (behind <= 0)
-        return;
-    if (!kit.hasCard) {
-        kit.framesWritten = played;
-        return;
-    }
-    memset(kit.frames, 0, sizeof kit.frames);
-    while (behind > 0) {
-        uint16_t chunk =
-            behind < kPollChunkFrames ? static_cast<uint16_t>(behind) : kPollChunkFrames;
-        SoundOutputWrite(kit.frames, chunk);
-        kit.framesWritten += chunk;
-        behind -= chunk;
+    while (frameCount != 0) {
+        const uint16_t chunk = frameCount < kPollChunkFrames ? frameCount : kPollChunkFrames;
+        KitRendererMix(&kit.renderer, kit.frames, chunk);
+        if (kit.hasCard)
+            SoundOutputWrite(kit.frames, chunk);
+        frameCount -= chunk;
     }
 }
 
@@ -113,15 +112,16 @@ static uint16_t StartOutput(const SoundCardSettings* settings)
     switch (CardKind(settings->kind)) {
     case kCardNone:
         kit.hasCard = false;
-        kit.leadFrames = 0;
+        kit.framesMixed = 0;
+        kit.songWaiting = false;
         TickClockStart(&kit.clock, settings->mixingRate);
         return settings->mixingRate;
     case kCardSoundBlasterPro: {
         const uint16_t rate =
             SoundOutputStart(settings->port, settings->irq, settings->dma, settings->mixingRate);
         kit.hasCard = true;
-        kit.leadFrames =
-            static_cast<uint16_t>(static_cast<uint32_t>(rate) * kKitMixAheadMilliseconds / 1000);
+        KitPaceStart(&kit.pace, static_cast<uint16_t>(static_cast<uint32_t>(rate) *
+                                                      kKitMixAheadMilliseconds / 1000));
         return rate;
     }
     default:
@@ -154,8 +154,6 @@ int16_t KitStartDevice(const SoundCardSettings* settings)
         !kit.started && settings->mixingRate >= kLowestRate ? StartOutput(settings) : 0;
     if (rate != 0) {
         kit.started = true;
-        kit.songWaiting = false;
-        kit.framesWritten = 0;
         KitRendererInit(&kit.renderer, rate);
         result = 0;
     }
@@ -229,31 +227,36 @@ void KitSetMusicVolume(uint16_t volume)
     EnableInterrupts();
 }
 
-// Runs in the timer interrupt: mixes up to a fixed lead ahead of the card. A song just
-// started begins at the card's play position, so none of its opening goes to frames the
-// card has passed. After a stall the card has played silence; the frames it passed are
-// still mixed, a bounded number at a time, so the song stays where the frames mixed put it.
+// Runs in the timer interrupt. With a card, mixes up to a fixed lead ahead of it and never
+// the frames it has played: a song just started begins at the card's play position, and
+// after a stall, or on a machine too slow for the music, the card plays silence and the song
+// goes on from where it stopped (KitPace). Without a card, mixes the frames that the BIOS
+// ticks since the last poll stand for, a bounded number at a time.
 void KitPoll()
 {
     if (!kit.started)
         return;
-    if (kit.songWaiting) {
-        LineUpWithThePlayPosition();
+    if (!kit.hasCard) {
+        const uint32_t played = TickClockFrames(&kit.clock);
+        if (kit.songWaiting)
+            kit.framesMixed = played;
         kit.songWaiting = false;
-    }
-    uint32_t target = PlayedFrames() + kit.leadFrames;
-    int32_t owed = static_cast<int32_t>(target - kit.framesWritten);
-    if (owed <= 0)
+        const int32_t owed = static_cast<int32_t>(played - kit.framesMixed);
+        if (owed <= 0)
+            return;
+        const uint32_t frameCount = static_cast<uint32_t>(owed) < kMostFramesPerPoll
+                                        ? static_cast<uint32_t>(owed)
+                                        : kMostFramesPerPoll;
+        MixFrames(frameCount);
+        kit.framesMixed += frameCount;
         return;
-    uint32_t frameCount = owed < kMostFramesPerPoll ? owed : kMostFramesPerPoll;
-    while (frameCount != 0) {
-        uint16_t chunk = frameCount < kPollChunkFrames ? frameCount : kPollChunkFrames;
-        KitRendererMix(&kit.renderer, kit.frames, chunk);
-        if (kit.hasCard)
-            SoundOutputWrite(kit.frames, chunk);
-        kit.framesWritten += chunk;
-        frameCount -= chunk;
     }
+    const uint32_t played = SoundOutputPlayedFrames();
+    uint32_t passed = 0;
+    const uint32_t frameCount = KitPaceFramesToMix(&kit.pace, played, &passed);
+    PassFrames(passed);
+    MixFrames(frameCount);
+    KitPaceMixed(&kit.pace, frameCount, played, SoundOutputPlayedFrames());
 }
 
 void KitStopDevice()

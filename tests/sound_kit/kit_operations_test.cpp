@@ -264,9 +264,9 @@ TEST_F(KitOperations, MixesForTheRateTheCardReallyPlays)
     EXPECT_EQ(played, Reference(ramp.Get(), played.size() / 2, 21739));
 }
 
-// After a stall the card has played silence, and the song goes on from the frames mixed:
-// it is not pushed forward to make up for the time lost.
-TEST_F(KitOperations, AfterAStallTheSongGoesOnFromTheFramesMixed)
+// After a stall the card has played silence, and the song goes on from the frame where it
+// stopped: the frames the card passed are not mixed, so nothing of the song is lost to them.
+TEST_F(KitOperations, AfterAStallTheSongGoesOnWhereItStopped)
 {
     ASSERT_TRUE(PlayRamp());
     for (int i = 0; i < 20; ++i) {
@@ -275,17 +275,19 @@ TEST_F(KitOperations, AfterAStallTheSongGoesOnFromTheFramesMixed)
     }
     KitStopDevice();
     const std::vector<int16_t>& played = host::PlayedSound();
-    std::vector<int16_t> expected = Reference(ramp.Get(), played.size() / 2);
-    size_t silent = 0, differing = 0;
-    for (size_t i = 0; i < played.size(); ++i) {
-        if (played[i] == expected[i])
-            continue;
-        ++differing;
-        if (played[i] == 0)
-            ++silent;
-    }
-    EXPECT_EQ(differing, silent) << "every frame is the song's own, or silence";
-    EXPECT_GT(silent, 2u * 22050 * 25 / 100) << "the stall played silence";
+    const std::vector<int16_t> expected = Reference(ramp.Get(), played.size() / 2);
+    // In samples, at frame boundaries: where the song stopped, and where it sounds again.
+    const size_t stop =
+        (std::mismatch(played.begin(), played.end(), expected.begin()).first - played.begin()) &
+        ~size_t{1};
+    const size_t restart =
+        (std::find_if(played.begin() + stop, played.end(), [](int16_t s) { return s != 0; }) -
+         played.begin()) &
+        ~size_t{1};
+    EXPECT_GT(restart - stop, 2u * 22050 * 25 / 100) << "the stall played silence";
+    ASSERT_LT(restart, played.size());
+    EXPECT_TRUE(std::equal(played.begin() + restart, played.end(), expected.begin() + stop))
+        << "the song goes on from the frame where it stopped";
 }
 
 struct FirstPollCase {
