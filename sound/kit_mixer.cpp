@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "sound/kit_mix_run.h"
 #include "sound/kit_tables.h"
 
 static const uint8_t kCentrePan = 0x40;
@@ -20,6 +21,7 @@ static const uint32_t kLargestSample = 65535; // the most bytes a position addre
 static const uint8_t kGainBits = 16;
 static const uint8_t kOutputBits = 12;
 static const uint16_t kMaxAmplification = 255;
+static_assert(kKitMixChunkFrames == kKitMixRunRightSums, "the right sums follow a chunk's left");
 
 static void UpdateGains(const KitMixer* mixer, KitVoice* voice)
 {
@@ -159,15 +161,37 @@ static void Silence(int32_t* mix, uint32_t frameCount)
     memset(mix + kKitMixChunkFrames, 0, frameCount * sizeof *mix);
 }
 
+// One unsigned test for both limits, as a sum rarely clips.
 static inline int16_t Clamp(int32_t sum)
 {
     const int32_t value = sum >> kOutputBits;
-    return static_cast<int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value);
+    if (static_cast<uint32_t>(value) + 32768 <= 65535)
+        return static_cast<int16_t>(value);
+    return static_cast<int16_t>(value < 0 ? -32768 : 32767);
 }
 
-// The mix a frame at a time, all a 386 has.
+// Turns sums into frames one by one, the left sum of each frame, then its right one.
+static void PutFramesOneByOne(const int32_t* sums, int16_t* frames, uint32_t frameCount)
+{
+    for (const int32_t* end = sums + frameCount; sums != end; ++sums) {
+        frames[0] = Clamp(sums[0]);
+        frames[1] = Clamp(sums[kKitMixChunkFrames]);
+        frames += 2;
+    }
+}
+
+// The mix a frame at a time, all a 386 has: the platform's loop.
 struct ScalarForm {
     static const bool kVectors = false;
+
+    // Mixes frameCount frames of a voice from position p on; gives the position after.
+    template <MixMode mode>
+    static uint32_t MixFrames(const Gains& gains, int32_t* mix, uint32_t frameCount,
+                              const int8_t* base, uint32_t p, uint32_t step)
+    {
+        const KitMixRun run = {base, p, step, gains.left, gains.right};
+        return KitMixRunFrames(&run, mix, frameCount, mode == kMixWrite);
+    }
 
     static uint32_t PutFrames(const int32_t*, int16_t*, uint32_t) { return 0; }
 };
@@ -293,21 +317,19 @@ static void MixVoice(KitVoice* voice, int32_t* mix, uint32_t frameCount)
             if (run > frameCount)
                 run = frameCount;
             frameCount -= run;
-            int32_t* stop = mix + run;
-            for (uint32_t single = run & 7; single != 0; --single) {
-                MixFrame<mode>(gains, mix++, base, p);
-                p += step;
+            if constexpr (mode == kMixSkip) {
+                p += run * step;
+            } else if constexpr (Form::kVectors) {
+                int32_t* at = mix;
+                for (uint32_t single = run & 7; single != 0; --single) {
+                    MixFrame<mode>(gains, at++, base, p);
+                    p += step;
+                }
+                p = Form::template MixBlocks<mode>(gains, at, run >> 3, base, p, step);
+            } else {
+                p = Form::template MixFrames<mode>(gains, mix, run, base, p, step);
             }
-            if constexpr (Form::kVectors && mode != kMixSkip) {
-                p = Form::template MixBlocks<mode>(gains, mix, run >> 3, base, p, step);
-                mix = stop;
-            }
-            while (mix != stop) {
-                for (uint32_t k = 0; k < 8; ++k)
-                    MixFrame<mode>(gains, mix + k, base, p + k * step);
-                mix += 8;
-                p += 8 * step;
-            }
+            mix += run;
             voice->index = index + (p >> kKitPositionBits);
             voice->fraction = static_cast<uint16_t>(p);
             continue;
@@ -355,11 +377,8 @@ template <class Form> static void MixChunks(KitMixer* mixer, int16_t* frames, ui
         }
         if (!written)
             Silence(mix, chunk);
-        // The frames the form leaves go one by one.
-        for (uint32_t i = Form::PutFrames(mix, frames, chunk); i < chunk; ++i) {
-            frames[2 * i] = Clamp(mix[i]);
-            frames[2 * i + 1] = Clamp(mix[kKitMixChunkFrames + i]);
-        }
+        const uint32_t put = Form::PutFrames(mix, frames, chunk);
+        PutFramesOneByOne(mix + put, frames + 2 * put, chunk - put);
         frames += 2 * chunk;
         frameCount -= chunk;
     }
