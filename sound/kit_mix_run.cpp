@@ -1,12 +1,20 @@
 #include "sound/kit_mix_run.h"
 
+// A run's samples and gains, held apart from the sums, which the compiler must otherwise
+// assume a store to a sum may change.
+struct RunFrames {
+    const int8_t* base;
+    int32_t leftGain;
+    int32_t rightGain;
+};
+
 // One frame of the run at position p onto its sums.
-template <bool write> static inline void MixFrame(const KitMixRun& run, int32_t* sums, uint32_t p)
+template <bool write> static inline void MixFrame(const RunFrames run, int32_t* sums, uint32_t p)
 {
-    const uint32_t at = p >> 16;
-    const int32_t first = run.base[at];
+    const int8_t* pair = run.base + (p >> 16);
+    const int32_t first = pair[0];
     const int32_t sample =
-        first * 256 + (((run.base[at + 1] - first) * static_cast<int32_t>(p & 0xFFFF)) >> 8);
+        first * 256 + (((pair[1] - first) * static_cast<int32_t>(p & 0xFFFF)) >> 8);
     sums[0] = (write ? 0 : sums[0]) + sample * run.leftGain;
     sums[kKitMixRunRightSums] = (write ? 0 : sums[kKitMixRunRightSums]) + sample * run.rightGain;
 }
@@ -14,10 +22,11 @@ template <bool write> static inline void MixFrame(const KitMixRun& run, int32_t*
 // The frames one at a time up to a multiple of eight, then eight at a pass, each from a
 // position of its own, so that the compiler keeps the eight apart.
 template <bool write>
-static uint32_t MixFrames(const KitMixRun& run, int32_t* sums, uint32_t frameCount)
+static uint32_t MixFrames(const KitMixRun* from, int32_t* sums, uint32_t frameCount)
 {
-    const uint32_t step = run.step;
-    uint32_t p = run.position;
+    const RunFrames run = {from->base, from->leftGain, from->rightGain};
+    const uint32_t step = from->step;
+    uint32_t p = from->position;
     for (uint32_t single = frameCount & 7; single != 0; --single) {
         MixFrame<write>(run, sums++, p);
         p += step;
@@ -34,6 +43,5 @@ static uint32_t MixFrames(const KitMixRun& run, int32_t* sums, uint32_t frameCou
 extern "C" uint32_t KitMixRunFrames(const KitMixRun* run, int32_t* sums, uint32_t frameCount,
                                     bool write)
 {
-    return write ? MixFrames<true>(*run, sums, frameCount)
-                 : MixFrames<false>(*run, sums, frameCount);
+    return write ? MixFrames<true>(run, sums, frameCount) : MixFrames<false>(run, sums, frameCount);
 }
