@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """ZORV.EXE's sound in DOSBox: a whole visit (title screen, questionnaire, Quit) on a Sound
 Blaster Pro and on a Sound Blaster 16, each compared with zorv-render of the song at the rate
-the card plays; and the settings that find no card, which must run silently and end cleanly.
+the card plays; on a machine too slow for the music, Esc acted on; and the settings that find
+no card, which must run silently and end cleanly.
 Every run must leave the vectors, the mask, the timer and the video mode as it found them.
 
 usage: dos_sound_test.py BUILD_DOS ZORV_RENDER
@@ -136,6 +137,30 @@ def no_card(build_dos, name, blaster):
         shutil.rmtree(result.folder, ignore_errors=True)
 
 
+# A machine far too slow to mix the music as fast as it plays (DOSBox's 3000 cycles, about a
+# 386SX at 16 MHz): the music breaks up, but Esc is acted on at once and the program ends
+# after its two fades (2.56 s), the timer and the card given back.
+SLOW_CYCLES = 3000
+SLOW_END_SECONDS = 5.0
+
+
+def slow_machine(build_dos, sbtype):
+    checks = Checks("%s at cycles=fixed %d" % (sbtype, SLOW_CYCLES))
+    result = dosbox_session.run(build_dos, MUSIC, [(6.0, "key", ["Escape"])],
+                                cycles=SLOW_CYCLES, sbtype=sbtype)
+    try:
+        checks.expect(result.program_end is not None and
+                      result.program_end < SLOW_END_SECONDS,
+                      "the program did not end within %.1f s of Esc: %s" %
+                      (SLOW_END_SECONDS, result.program_end))
+        check_clean_end(checks, result)
+        if result.program_end is not None:
+            checks.report = "ended %.1f s after Esc" % result.program_end
+        return checks
+    finally:
+        shutil.rmtree(result.folder, ignore_errors=True)
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -148,6 +173,8 @@ def main():
         # A 16 whose 16-bit samples would go on its 8-bit channel: 8-bit stereo at 22050.
         (visit, (build_dos, zorv_render, "sb16", 22050, 8, scratch, 1,
                  [(11.0, "key", ["Escape"])])),
+        (slow_machine, (build_dos, "sbpro2")),
+        (slow_machine, (build_dos, "sb16")),
         (no_card, (build_dos, "BLASTER missing", None)),
         (no_card, (build_dos, "no card at the port", "A240 I7 D1 T4")),
         (no_card, (build_dos, "the card is not on that line", "A220 I5 D1 T4")),

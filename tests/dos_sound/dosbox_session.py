@@ -57,8 +57,11 @@ exit
 
 
 class Result:
-    def __init__(self, folder):
+    def __init__(self, folder, program_end):
         self.folder = folder
+        # Seconds from the last key sent to ZORV.EXE's end, as DOSBox's title names the
+        # program running; None when the program was not seen to end.
+        self.program_end = program_end
         self.wav = None
         self.output = read_text(os.path.join(folder, "drive", "OUT.TXT"))
         self.before = read_text(os.path.join(folder, "drive", "BEFORE.TXT"))
@@ -117,6 +120,19 @@ def send_keys(env, window, keys):
     subprocess.run(["xdotool", "key", "--delay", "40"] + keys, env=env, check=True)
 
 
+def wait_for_program_end(env, window, dosbox, deadline):
+    """The seconds until DOSBox's title no longer names ZORV as the program it runs (None
+    when DOSBox ended or the deadline came first)."""
+    start = time.time()
+    while dosbox.poll() is None and time.time() < deadline:
+        title = subprocess.run(["xdotool", "getwindowname", window], env=env,
+                               capture_output=True, text=True).stdout
+        if title and "ZORV" not in title:
+            return time.time() - start
+        time.sleep(0.05)
+    return None
+
+
 def type_text(env, window, text):
     """Types the text; a newline is the Return key (DOSBox takes no linefeed key)."""
     subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=False)
@@ -155,6 +171,7 @@ def run(build_dos, music, actions, cycles=30000, sbtype="sbpro2", hdma=5,
     dosbox = None
     try:
         log = open(os.path.join(folder, "dosbox.log"), "w")
+        started = time.time()
         dosbox = subprocess.Popen(["dosbox", "-conf", config, "-noconsole"], env=env,
                                   stdout=log, stderr=subprocess.STDOUT, cwd=folder)
         window = wait_for_window(env, time.time() + 20)
@@ -168,9 +185,10 @@ def run(build_dos, music, actions, cycles=30000, sbtype="sbpro2", hdma=5,
                 send_keys(env, window, what)
             else:
                 type_text(env, window, what)
-        dosbox.wait(timeout=DOSBOX_TIMEOUT)
+        program_end = wait_for_program_end(env, window, dosbox, started + DOSBOX_TIMEOUT)
+        dosbox.wait(timeout=max(1.0, started + DOSBOX_TIMEOUT - time.time()))
         log.close()
-        return Result(folder)
+        return Result(folder, program_end)
     finally:
         if dosbox is not None and dosbox.poll() is None:
             dosbox.kill()
