@@ -9,6 +9,8 @@ speed measured from the window as the DOSBox bench does, then Esc; the scroller 
 the card (BLASTER unset), which tells the music's share from the drawing's own; and ten
 seconds on a Sound Blaster 16. The cards' runs print the underruns of ZORV.EXE's ZORVDIAG
 line. One line a speed; the lowest speed with no underrun on either card closes the report.
+It opens with the instructions the mix loop of ZORV.EXE takes a voice and frame
+(bench/mix_loop_instructions.sh).
 """
 import os
 import shutil
@@ -32,7 +34,7 @@ def underruns(output):
     for line in output.replace("\r\n", "\n").splitlines():
         words = line.split()
         if words[:2] == ["ZORVDIAG", "sound"]:
-            return int(words[6]) if words[2] != "0" else None
+            return int(words[6]) if words[2] not in ("0", "no") else None
     return None
 
 
@@ -83,6 +85,8 @@ def main():
     bench.DOS_BUILD, bench.SOURCE = BUILD_DOS, ROOT
     work = tempfile.mkdtemp(prefix="zorv_cycles_")
     try:
+        print(subprocess.run([os.path.join(HERE, "mix_loop_instructions.sh"), BUILD_DOS],
+                             check=True, capture_output=True, text=True).stdout, end="")
         frames = bench.reveal_reference(zorv, os.path.join(work, "host-reveal"))
         print("cycles   Pro: underruns  reveal (1280 ms)  scroller (500 px/s)   "
               "no card: scroller   16: underruns")

@@ -7,7 +7,7 @@
 set -euo pipefail
 elf=${1:?usage: mix_loop_instructions.sh BUILD_DOS}/platform/dos/ZORV.elf
 objdump -d --no-show-raw-insn -M i8086 "$elf" |
-    awk '/<KitMixRunFrames>:/ { inside = 1; next } inside && /^$/ { exit } inside' |
+    awk '/<KitMixRunFrames>:/ { inside = 1; next } /^$/ { inside = 0 } inside' |
     awk -F'\t' '
         {
             address = $1

@@ -3,7 +3,8 @@
 # SDL's dummy audio driver (which pulls the sound at the device's pace), measured over 20 s
 # after 3 s of start-up, as the share of one core that the whole process used: from the
 # kernel's tick-sampled accounting, and beside it from the scheduler's exact count of each
-# thread's time on a processor.
+# thread's time on a processor; and its wakes a second, the context switches of all its
+# threads (/proc/PID/task/*/status).
 # With --dosbox, the same for what a user would run instead: Debian's dosbox in its own
 # settings, showing a still mode 19 screen (a program of 30 bytes written here) with its
 # Sound Blaster mixing silence.
@@ -38,15 +39,19 @@ xvfb-run -a -s "-noreset -screen 0 1280x1024x24" env SDL_AUDIODRIVER=dummy bash 
     ticks() { awk "{ print \$14 + \$15 }" "/proc/$pid/stat"; }
     # The nanoseconds each thread spent on a processor, as the scheduler counts them exactly.
     runtime() { cat /proc/$pid/task/*/schedstat | awk "{ sum += \$1 } END { printf \"%d\", sum }"; }
+    # Every time one of its threads left a processor, for a wait or taken off: its wakes.
+    switches() { cat /proc/$pid/task/*/status | awk "/ctxt_switches/ { sum += \$2 } END { printf \"%d\", sum }"; }
     sleep 3
     before=$(ticks)
     ran_before=$(runtime)
+    switched_before=$(switches)
     sleep 20
     after=$(ticks)
     ran_after=$(runtime)
+    switched_after=$(switches)
     kill -TERM "$pid"
     wait "$pid" || true
     awk -v name="$name" -v used=$((after - before)) -v hz="$(getconf CLK_TCK)" \
-        -v ran=$((ran_after - ran_before)) \
-        "BEGIN { printf \"%s used %.1f %% of one core over 20 s (%.2f %% by the scheduler'"'"'s exact count)\\n\", name, 100 * used / hz / 20, 100 * ran / 20e9 }"
+        -v ran=$((ran_after - ran_before)) -v switched=$((switched_after - switched_before)) \
+        "BEGIN { printf \"%s used %.1f %% of one core over 20 s (%.2f %% by the scheduler'"'"'s exact count), %.0f wakes a second\\n\", name, 100 * used / hz / 20, 100 * ran / 20e9, switched / 20 }"
 ' _ "$name" "${command[@]}"
