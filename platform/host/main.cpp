@@ -16,7 +16,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zorv [--fullscreen] [--scale N] [--scaling sharp|nearest]\n"
+    "usage: zorv [--fullscreen] [--scale N] [--scaling sharp|nearest] [--record FILE]\n"
     "       zorv --headless [--script FILE] [--seconds N] [--wav FILE] [--video FILE]\n"
     "\n"
     "  --fullscreen     the window fills the screen\n"
@@ -29,6 +29,7 @@ constexpr const char* kUsage =
     "  --wav FILE       headless: the whole run's sound as a WAV file\n"
     "  --video FILE     headless: the run as a video with its sound (.mkv, .mp4, .webm) or\n"
     "                   an animated picture (.webp, .gif), by the file's extension\n"
+    "  --record FILE    the window: the same, as the program runs, until it ends\n"
     "  --video-scale N  the video at N times 320 x 240 (1 to 8; 1: 320 x 200, pixels 5:6);\n"
     "                   4 (1280 x 960) unless given\n"
     "  --help           this text\n";
@@ -106,7 +107,9 @@ constexpr OptionSpec kOptions[] = {
      [](Options& o, const char* v) { return ParseFileName(v, o.headlessOptions.wav); }},
     {"--video", OptionFor::kHeadless, "a file name",
      [](Options& o, const char* v) { return ParseFileName(v, o.headlessOptions.video); }},
-    {"--video-scale", OptionFor::kHeadless, "a number from 1 to 8",
+    {"--record", OptionFor::kWindow, "a file name",
+     [](Options& o, const char* v) { return ParseFileName(v, o.windowOptions.record); }},
+    {"--video-scale", OptionFor::kEither, "a number from 1 to 8",
      [](Options& o, const char* v) { return ParseWholeNumber(v, 1, 8, o.videoScale); }},
 };
 constexpr size_t kOptionCount = sizeof kOptions / sizeof kOptions[0];
@@ -165,9 +168,9 @@ int ParseOptions(int argc, char** argv, Options& options)
         options.headlessOptions.seconds == 0)
         return UsageError("--headless ends with its --script or after --seconds N; give one");
     if (options.videoScale != 0) {
-        if (options.headlessOptions.video.empty())
-            return UsageError("--video-scale needs --video");
-        options.headlessOptions.videoScale = options.videoScale;
+        if (options.headlessOptions.video.empty() && options.windowOptions.record.empty())
+            return UsageError("--video-scale needs --video or --record");
+        options.headlessOptions.videoScale = options.windowOptions.recordScale = options.videoScale;
     }
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "platform/host/output/letterbox.h"
 #include "platform/host/output/presentation.h"
 #include "platform/host/output/vga_cadence.h"
+#include "platform/host/recording/real_time_recording.h"
 #include "platform/host/window/display_loss.h"
 #include "platform/host/window/full_screen.h"
 #include "platform/host/window/key_map.h"
@@ -45,6 +46,7 @@ std::function<void(SDL_Window*, const PictureCanvas&)> frameObserver;
 
 struct Screen {
     SDL_Window* window = nullptr;
+    host::RealTimeRecording* recording = nullptr; // null: none
     std::unique_ptr<PictureOutput> output;
     FullScreen fullScreen;
     WindowPicture picture;
@@ -226,6 +228,11 @@ void PresentFrame(Screen& screen, Presenter& presenter)
 void TakeEvents(Screen& screen, Presenter& presenter, bool& exitRequested)
 {
     const EventOutcome outcome = HandleEvents(screen);
+    if (outcome.exitStatus && screen.recording != nullptr) {
+        host::NoteRecordingCut(*screen.recording, *outcome.exitStatus == kClosedStatus
+                                                      ? "the window was closed"
+                                                      : "Ctrl+C ended the run");
+    }
     if (outcome.exitStatus && !exitRequested) {
         host::RequestExit(*outcome.exitStatus);
         exitRequested = true;
@@ -330,13 +337,21 @@ int RunWindow(const WindowOptions& options, ProgramEntry entry)
     // A run in the window may last for hours: keep no log of its port accesses.
     config.logPorts = false;
     config.wakeGridNanoseconds = kFrameNanoseconds;
+    config.captureSound = !options.record.empty();
     Presenter presenter;
     const bool presentsOnHalts = screen.output->ShowsFromAnyThread() && screen.pending.display;
-    if (presentsOnHalts) {
-        // A presentation that would keep the program past its wake, or one the window's thread
-        // is making, is left to a later halt (or to the window's thread): a slow machine drops
-        // frames, not the program's pace.
-        config.onHalt = [&screen, &presenter](uint64_t wake) {
+    if (presentsOnHalts || config.captureSound) {
+        // A recording takes the display as the program halts, drawn for the frames before
+        // its wake. A presentation that would keep the program past its wake, or one the
+        // window's thread is making, is left to a later halt (or to the window's thread): a
+        // slow machine drops frames, not the program's pace.
+        config.onHalt = [&screen, &presenter, presentsOnHalts](uint64_t wake) {
+            if (screen.recording != nullptr) {
+                host::RecordHalt(*screen.recording, wake);
+            }
+            if (!presentsOnHalts) {
+                return;
+            }
             std::unique_lock hold(presenter.lock, std::try_to_lock);
             if (hold && host::NowNanoseconds() + presenter.lastDuration <= wake) {
                 PresentFrame(screen, presenter);
@@ -344,14 +359,36 @@ int RunWindow(const WindowOptions& options, ProgramEntry entry)
         };
     }
     host::ResetMachine(config);
+    host::RealTimeRecordingPointer recording;
+    if (config.captureSound) {
+        recording = host::StartRealTimeRecording(options.record, options.recordScale);
+        if (!recording) {
+            CloseWindowAudio(audio);
+            host::ResetMachine();
+            CloseScreen(screen);
+            SDL_Quit();
+            return 2;
+        }
+        screen.recording = recording.get();
+    }
 
     host::ExitOnSignals();
     host::StartProgram(entry);
     if (audio != 0) {
         SDL_PauseAudioDevice(audio, 0);
     }
-    const int status = presentsOnHalts ? RunScreenOnHalts(screen, presenter)
-                                       : RunScreenOnFrames(screen, presenter);
+    int status = presentsOnHalts ? RunScreenOnHalts(screen, presenter)
+                                 : RunScreenOnFrames(screen, presenter);
+    if (recording) {
+        if (status == kInterruptedStatus) {
+            host::NoteRecordingCut(*recording, "interrupted");
+        }
+        if (!host::FinishRealTimeRecording(*recording) && status == 0) {
+            status = 2;
+        }
+        screen.recording = nullptr;
+        recording.reset();
+    }
     CloseWindowAudio(audio);
     // A machine at rest again: its real-time timer thread stops before the process ends.
     host::ResetMachine();

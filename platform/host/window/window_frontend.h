@@ -5,6 +5,7 @@
 #include <SDL_video.h>
 
 #include <functional>
+#include <string>
 
 #include "platform/host/frontends.h"
 #include "platform/host/output/picture_scaler.h"
@@ -14,6 +15,8 @@ struct WindowOptions {
     bool fullscreen = false;
     int scale = 0; // window size in multiples of 320 x 240; 0: 960 x 720 or what fits
     PictureScaling scaling = PictureScaling::kSharp;
+    std::string record;  // empty: no recording
+    int recordScale = 4; // the recording at this many times 320 x 240 (1: 320 x 200)
 };
 int RunWindow(const WindowOptions& options, ProgramEntry entry);
 
