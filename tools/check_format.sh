@@ -10,11 +10,18 @@ if [ "${1:-}" = --fix ]; then
     clang-format -i --style=file "${sources[@]}"
     exit 0
 fi
-differing=()
+# One clang-format over every file names each place that differs; a failure of its own ends
+# the check.
+existing=()
 for file in "${sources[@]}"; do
-    [ -f "$file" ] || continue
-    clang-format --style=file "$file" | cmp -s - "$file" || differing+=("$file")
+    if [ -f "$file" ]; then existing+=("$file"); fi
 done
+report=$(clang-format --style=file --dry-run "${existing[@]}" 2>&1) || {
+    printf '%s\n' "$report"
+    exit 1
+}
+violation='^\(.*\):[0-9]*:[0-9]*: warning: code should be clang-formatted.*'
+mapfile -t differing < <(sed -n "s/$violation/\\1/p" <<<"$report" | sort -u)
 if [ ${#differing[@]} -gt 0 ]; then
     printf '%s\n' "${differing[@]}"
     echo "=== ${#differing[@]} C++ files differ from .clang-format (tools/check_format.sh --fix rewrites them)"
