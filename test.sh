@@ -2,9 +2,10 @@
 # Sets up, builds and runs every test: the Release build, then the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer with a short run of each fuzz target, the DOS
 # program in DOSBox, the web page in headless Chromium, then the real-time run under
-# ThreadSanitizer. It prints a line for each build and each group of tests, the output of every
-# failing test, and CTest's closing lines for each run; the whole output of the builds and
-# runs stays in each build folder (build.log, ctest.log).
+# ThreadSanitizer. It prints a line for each build and each group of tests with the time it
+# took, the output of every failing test, and CTest's closing lines for each run; the whole
+# output of the builds and runs stays in each build folder (build.log, ctest.log, bench.log,
+# browser.log).
 set -euo pipefail
 cd "$(dirname "$0")"
 # Nothing here reads standard input; without one, the first file opened would take its place.
@@ -13,6 +14,9 @@ tools/setup.sh
 echo "=== formatting"
 tools/check_format.sh
 jobs=$(nproc)
+# Debian's Python, which has the packages that setup.sh installs; the tests' scripts and CMake
+# use it too.
+python=/usr/bin/python3
 # Ninja starts the next compile as soon as a core is free, across targets; a build folder
 # made earlier keeps the generator it was made with.
 export CMAKE_GENERATOR=Ninja
@@ -37,14 +41,15 @@ build() {
 # run_tests NAME FOLDER [CTEST OPTION...]: runs CTest and prints its summary; a failing run
 # ends the test command, so that its closing lines are the last ones.
 run_tests() {
-    local name=$1 dir=$2
+    local name=$1 dir=$2 start=$SECONDS
     shift 2
     echo "=== $name tests"
     local ctest_status=0
     ctest --test-dir "$dir" --output-on-failure --output-junit ctest-junit.xml --timeout 600 "$@" \
         >"$dir/ctest.log" 2>&1 || ctest_status=$?
-    /usr/bin/python3 tools/ctest_summary.py "$dir" || cat "$dir/ctest.log"
+    "$python" tools/ctest_summary.py "$dir" || cat "$dir/ctest.log"
     [ "$ctest_status" -eq 0 ] || exit "$ctest_status"
+    echo "=== $name tests: done in $((SECONDS - start)) s"
 }
 
 # The host builds link with lld, which takes a fraction of ld's time over the sanitizers' big
@@ -61,12 +66,19 @@ build asan build-test-asan -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DZORV_SANITIZE=ON -DZORV_FUZZ=ON -DZORV_BENCH=OFF "${lld[@]}"
 run_tests asan build-test-asan -j"$jobs"
 
-# ZORV.EXE, the DOS program, in DOSBox under Xvfb against the Release build's headless runs.
+# ZORV.EXE, the DOS program, and the web page, each built with its own compiler.
 build dos build-test-dos -DCMAKE_TOOLCHAIN_FILE=platform/dos/toolchain.cmake
-# The checks that passed stay in its log; what it measured, its sessions and failures show.
+build web build-test-web -DCMAKE_BUILD_TYPE=Release -DZORV_WEB_AUDIO_TAP=ON \
+    -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+
+# The DOS program in DOSBox under Xvfb against the Release build's headless runs: its
+# pictures, timings, files and the machine it leaves (the bench's passed checks stay in its
+# log; what it measured, its sessions and failures show), then its sound. Each keeps real time
+# and takes what it needs of a core, so they run one after the other.
 echo "=== DOSBox bench"
+start=$SECONDS
 bench_status=0
-/usr/bin/python3 tests/dos/dosbox_bench.py build-test-dos build-test-release/zorv build-test-dos/bench \
+"$python" tests/dos/dosbox_bench.py build-test-dos build-test-release/zorv build-test-dos/bench \
     >build-test-dos/bench.log 2>&1 || bench_status=$?
 grep -Ev '^(ok |--- [^:]+$)' build-test-dos/bench.log || true
 if [ "$bench_status" -ne 0 ]; then
@@ -74,18 +86,20 @@ if [ "$bench_status" -ne 0 ]; then
     exit "$bench_status"
 fi
 echo "=== DOSBox sound"
-/usr/bin/python3 tests/dos_sound/dos_sound_test.py build-test-dos build-test-release/zorv-render
+"$python" tests/dos_sound/dos_sound_test.py build-test-dos build-test-release/zorv-render
+echo "=== DOSBox bench and sound: done in $((SECONDS - start)) s"
 
-# The web page built with Emscripten, in headless Chromium against the Release build's zorv;
-# the node test runner's summary is printed, and all its output on a failure.
-echo "=== web build and browser tests"
-mkdir -p build-test-web
+# The web page in headless Chromium against the Release build's zorv; the node test runner's
+# summary is printed, and all its output on a failure.
+echo "=== browser tests"
+start=$SECONDS
 if ! tests/web/run_browser_tests.sh build-test-release >build-test-web/browser.log 2>&1; then
     cat build-test-web/browser.log
-    echo "=== web tests failed (the output above is in build-test-web/browser.log)"
+    echo "=== browser tests failed (the output above is in build-test-web/browser.log)"
     exit 1
 fi
 grep '^# ' build-test-web/browser.log
+echo "=== browser tests: done in $((SECONDS - start)) s"
 
 # The real-time runs (program thread, timer thread, audio and presentation; then the window
 # with SDL's threads) under ThreadSanitizer, which stops them at the first data race.

@@ -9,10 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 host_build=$(realpath "${1:-build-test-release}")
 web_build=$(realpath -m "${2:-build-test-web}")
-# Debian's Emscripten finds Debian's acorn, which its optimiser needs, only through NODE_PATH.
-NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B "$web_build" -DCMAKE_BUILD_TYPE=Release \
-    -DZORV_WEB_AUDIO_TAP=ON >/dev/null
-NODE_PATH=/usr/share/nodejs cmake --build "$web_build" -j"$(nproc)"
+emcmake cmake -S . -B "$web_build" -DCMAKE_BUILD_TYPE=Release -DZORV_WEB_AUDIO_TAP=ON >/dev/null
+cmake --build "$web_build" -j"$(nproc)"
 cd tests/web
 if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
     npm ci --no-audit --no-fund --loglevel=error
