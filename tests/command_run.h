@@ -7,22 +7,16 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/whole_file.h"
 
 struct CommandRun {
     int status = -1; // -1: the program did not exit by itself
     std::string output;
     std::string errors;
 };
-
-inline std::string ReadCommandFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // Standard input is /dev/null; the two outputs go through files in the folder.
 inline CommandRun RunCommand(const std::filesystem::path& folder,
@@ -50,8 +44,8 @@ inline CommandRun RunCommand(const std::filesystem::path& folder,
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);
-    run.output = ReadCommandFile(output);
-    run.errors = ReadCommandFile(errors);
+    run.output = ReadWholeFile(output);
+    run.errors = ReadWholeFile(errors);
     std::filesystem::remove(output);
     std::filesystem::remove(errors);
     return run;

@@ -1,49 +1,71 @@
-// Runs the zorv executable headless on a script in a folder of its own and keeps what the
-// run leaves: its exit status, what it printed, and the files in its folder.
+// Runs the zorv executable headless in a scratch folder of its own and keeps what the run
+// leaves: its exit status, what it printed, and the files in its folder.
 #pragma once
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/whole_file.h"
+
+// What the run is given. By default: no BLASTER, so no card, and no data directory, so no
+// music but a zorv.dat in the folder.
+struct HeadlessRunSetup {
+    std::string name{};                   // the folder's, unique among the test's runs
+    std::string script{};                 // script.txt, given with --script; empty: none
+    std::vector<std::string> options{};   // after --headless and the script: --seconds, --wav
+    std::string music{};                  // zorv.dat in the folder; empty: none
+    std::optional<std::string> blaster{}; // BLASTER; none: not set
+    std::optional<std::string> dataDirectory = ""; // ZORV_DATA_DIR; none: the build's own
+};
+
 struct HeadlessRun {
-    int status = -1; // the exit status; -1 when zorv did not exit by itself
-    std::string console;
+    int status = -1;     // the exit status; -1 when zorv did not exit by itself
+    std::string console; // its standard output
+    std::string errors;  // its standard error
     std::filesystem::path folder;
 };
 
-inline std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path)
+inline std::string ShellQuoted(const std::string& text)
 {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
 }
 
-// No BLASTER, no zorv.dat in the folder and no data directory beneath it: the title screen
-// runs silently.
-inline HeadlessRun RunZorvHeadless(const char* executable, const std::string& name,
-                                   const std::string& script)
+inline HeadlessRun RunZorvHeadless(const std::string& executable, const HeadlessRunSetup& setup)
 {
     HeadlessRun run;
     // ctest runs each case in a process of its own, side by side.
     run.folder =
-        std::filesystem::path(testing::TempDir()) / (name + "_" + std::to_string(getpid()));
+        std::filesystem::path(testing::TempDir()) / (setup.name + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(run.folder);
     std::filesystem::create_directories(run.folder);
-    std::ofstream(run.folder / "script.txt") << script;
-    unsetenv("BLASTER");
-    setenv("ZORV_DATA_DIR", "", 1);
-    const std::string command =
-        "cd '" + run.folder.string() + "' && '" + executable + "' --headless --script script.txt";
+    std::string command = "cd " + ShellQuoted(run.folder.string()) + " && env";
+    command += setup.blaster ? " BLASTER=" + ShellQuoted(*setup.blaster) : " -u BLASTER";
+    if (setup.dataDirectory)
+        command += " ZORV_DATA_DIR=" + ShellQuoted(*setup.dataDirectory);
+    command += " " + ShellQuoted(executable) + " --headless";
+    if (!setup.script.empty()) {
+        std::ofstream(run.folder / "script.txt") << setup.script;
+        command += " --script script.txt";
+    }
+    for (const std::string& option : setup.options)
+        command += " " + ShellQuoted(option);
+    if (!setup.music.empty())
+        std::ofstream(run.folder / "zorv.dat", std::ios::binary) << setup.music;
+    // Standard error goes beside the folder, which holds only what zorv writes.
+    const std::filesystem::path errors = run.folder.string() + ".errors";
+    command += " 2> " + ShellQuoted(errors.string());
     std::FILE* output = popen(command.c_str(), "r");
     if (output == nullptr) {
         return run;
@@ -55,6 +77,8 @@ inline HeadlessRun RunZorvHeadless(const char* executable, const std::string& na
     }
     const int status = pclose(output);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.errors = ReadWholeFile(errors);
+    std::filesystem::remove(errors);
     return run;
 }
 

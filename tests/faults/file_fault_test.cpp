@@ -51,7 +51,7 @@ TEST_P(FileFaultTest, TheFormSaysSoAndTheProgramGoesOn)
     EXPECT_NEAR(rateAfterTheForm, 70.0, 0.01) << "the music stopped";
     EXPECT_EQ(modeAfterTheForm, 0x13) << "the title screen did not come back";
     EXPECT_EQ(Files(), (std::set<std::string>{"RACER.APP", "zorv.dat"}));
-    EXPECT_EQ(Contents("RACER.APP"), "the earlier application\n");
+    EXPECT_EQ(ReadWholeFile("RACER.APP"), "the earlier application\n");
     EXPECT_EQ(host::LiveBlocks(), 0u);
 }
 
@@ -71,7 +71,7 @@ TEST_F(ProgramRunTest, ADiskWithRoomForExactlyTheApplicationTakesItWhole)
 
     EXPECT_EQ(TitleScreenMain(), 0);
     EXPECT_NE(host::ConsoleTranscript().find("/dcc send RACER.APP"), std::string::npos);
-    EXPECT_EQ(Contents("RACER.APP").size(), static_cast<size_t>(kApplicationBytes));
+    EXPECT_EQ(ReadWholeFile("RACER.APP").size(), static_cast<size_t>(kApplicationBytes));
     EXPECT_EQ(Files(), (std::set<std::string>{"RACER.APP", "zorv.dat"}));
 }
 

@@ -6,9 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,6 +15,7 @@
 #include "form/key_codes.h"
 #include "platform/host/machine/fault_controls.h"
 #include "platform/host/machine/machine.h"
+#include "tests/whole_file.h"
 
 namespace faults {
 
@@ -79,12 +78,6 @@ inline std::string Joined(const std::set<std::string>& names)
     for (const std::string& name : names)
         text += (text.empty() ? "" : " ") + name;
     return text;
-}
-
-inline std::string Contents(const std::string& name)
-{
-    std::ifstream file(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // A machine just booted, quiet on standard output, with a Sound Blaster in BLASTER.

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "form/nickname.h"
@@ -20,6 +19,7 @@
 #include "platform/host/machine/fault_controls.h"
 #include "platform/host/machine/machine.h"
 #include "platform/process.h"
+#include "tests/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -77,14 +77,6 @@ class ApplicationFormTest : public testing::Test {
             names.insert(entry.path().filename().string());
         }
         return names;
-    }
-
-    static std::string Contents(const std::string& name)
-    {
-        std::ifstream file(name, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
     }
 
     static std::string EmptyApplication(const std::string& nickname)
@@ -162,32 +154,32 @@ TEST_F(ApplicationFormTest, WritesEveryAnswerAndBothSections)
     RunForm();
 
     EXPECT_EQ(Files(), std::set<std::string>{"DUDE.APP"});
-    EXPECT_EQ(Contents("DUDE.APP"), "Dude, enter your Nick (hit Enter to abort): : dUdE\n"
-                                    "How old are you: : 23\n"
-                                    "Area Code: : 555\n"
-                                    "City: : Oslo\n"
-                                    "Country: : Norway\n"
-                                    "Voice Phone: : \n"
-                                    "Group Affils: : none\n"
-                                    "Personal Affils: : Bov\n"
-                                    "What position are you applying for: : courier\n"
-                                    "Can you supply calling cards (yes/no): : yes\n"
-                                    "Can you supply releases (yes/no): : no\n"
-                                    "Can you supply anon sites (yes/no): : no\n"
-                                    "Can you code/crack/art (yes/no): : art\n"
-                                    "Do you run a site (yes/no): : yes\n"
-                                    "if yes give ip, login and pass: : 10.0.0.1 guest guest\n"
-                                    "Do you run a board (yes/no): : no\n"
-                                    "if yes give boardname, phone # and nup: : \n"
-                                    "Boards you Frequent: : The Vault\n"
-                                    "Average Uploads/Week (MB): : 40\n"
-                                    "Email Address: : dude@example.org\n"
-                                    "Anon Address: : anon@example.org\n"
-                                    "List your newest warez (empty line to finish):\n"
-                                    "Game One\n"
-                                    "Game Two\n"
-                                    "Impress us (WhY ShoulD WE Talk to yoU?:\n"
-                                    "I know things.\n");
+    EXPECT_EQ(ReadWholeFile("DUDE.APP"), "Dude, enter your Nick (hit Enter to abort): : dUdE\n"
+                                         "How old are you: : 23\n"
+                                         "Area Code: : 555\n"
+                                         "City: : Oslo\n"
+                                         "Country: : Norway\n"
+                                         "Voice Phone: : \n"
+                                         "Group Affils: : none\n"
+                                         "Personal Affils: : Bov\n"
+                                         "What position are you applying for: : courier\n"
+                                         "Can you supply calling cards (yes/no): : yes\n"
+                                         "Can you supply releases (yes/no): : no\n"
+                                         "Can you supply anon sites (yes/no): : no\n"
+                                         "Can you code/crack/art (yes/no): : art\n"
+                                         "Do you run a site (yes/no): : yes\n"
+                                         "if yes give ip, login and pass: : 10.0.0.1 guest guest\n"
+                                         "Do you run a board (yes/no): : no\n"
+                                         "if yes give boardname, phone # and nup: : \n"
+                                         "Boards you Frequent: : The Vault\n"
+                                         "Average Uploads/Week (MB): : 40\n"
+                                         "Email Address: : dude@example.org\n"
+                                         "Anon Address: : anon@example.org\n"
+                                         "List your newest warez (empty line to finish):\n"
+                                         "Game One\n"
+                                         "Game Two\n"
+                                         "Impress us (WhY ShoulD WE Talk to yoU?:\n"
+                                         "I know things.\n");
     EXPECT_EQ(host::ConsoleTranscript(),
               "-=zORV-1996=- Application Generator...\n\n"
               "Dude, enter your Nick (hit Enter to abort): dUdE\n"
@@ -251,7 +243,7 @@ TEST_F(ApplicationFormTest, ReplacesAnExistingApplicationOfTheSameName)
     RunForm();
 
     EXPECT_EQ(Files(), std::set<std::string>{"DUDE.APP"});
-    EXPECT_EQ(Contents("DUDE.APP"), EmptyApplication("Dude"));
+    EXPECT_EQ(ReadWholeFile("DUDE.APP"), EmptyApplication("Dude"));
 }
 
 TEST_F(ApplicationFormTest, AnEmptyNicknameEndsTheFormAtOnce)
@@ -315,7 +307,7 @@ TEST_F(ApplicationFormTest, RefusesNicknamesThatAreNoPlainFileName)
     }
     EXPECT_EQ(inner, (std::set<std::string>{"CONSOLE.APP", "COM0.APP", "COM10.APP", "LPT.APP",
                                             "NULL.APP", "XCON.APP", "CLOCK.APP"}));
-    EXPECT_EQ(Contents("COM0.APP"), EmptyApplication("COM0"));
+    EXPECT_EQ(ReadWholeFile("COM0.APP"), EmptyApplication("COM0"));
     EXPECT_EQ(host::ConsoleTranscript().substr(0, expected.size() + strlen(kNickPrompt)),
               expected + kNickPrompt);
 }
@@ -357,7 +349,7 @@ TEST_F(ApplicationFormTest, ANicknameThatDosWouldCutIsRefusedAtOnce)
     RunForm();
 
     EXPECT_EQ(Files(), std::set<std::string>{"EIGHTCHR.APP"});
-    EXPECT_EQ(Contents("EIGHTCHR.APP"), EmptyApplication("eightchr"));
+    EXPECT_EQ(ReadWholeFile("EIGHTCHR.APP"), EmptyApplication("eightchr"));
     const std::string expected = std::string(kHeader) + kNickPrompt + std::string(1019, 'n') +
                                  "\n" + kDosCutRefusal + kNickPrompt + "ninechars\n" +
                                  kDosCutRefusal + kNickPrompt;
@@ -407,11 +399,11 @@ TEST_F(ApplicationFormTest, FilesUnderTemporaryLookingNamesAreLeftAlone)
 
     EXPECT_EQ(Files(),
               (std::set<std::string>{"BOB.$$$", "BOB.APP", "DUDE.$$$", "DUDE.APP", "target"}));
-    EXPECT_EQ(Contents("target"), "the link's target\n");
+    EXPECT_EQ(ReadWholeFile("target"), "the link's target\n");
     EXPECT_TRUE(fs::is_symlink(directory_ / "DUDE.$$$"));
-    EXPECT_EQ(Contents("BOB.$$$"), "Bob's own file\n");
-    EXPECT_EQ(Contents("DUDE.APP"), EmptyApplication("Dude"));
-    EXPECT_EQ(Contents("BOB.APP"), EmptyApplication("Bob"));
+    EXPECT_EQ(ReadWholeFile("BOB.$$$"), "Bob's own file\n");
+    EXPECT_EQ(ReadWholeFile("DUDE.APP"), EmptyApplication("Dude"));
+    EXPECT_EQ(ReadWholeFile("BOB.APP"), EmptyApplication("Bob"));
 }
 
 // A file size limit stands in for a full disk, refused by the system itself: each line goes
@@ -457,7 +449,7 @@ TEST_F(ApplicationFormTest, AFailedCloseKeepsTheEarlierApplication)
     host::FailFileClose(false);
 
     EXPECT_EQ(Files(), std::set<std::string>{"DUDE.APP"});
-    EXPECT_EQ(Contents("DUDE.APP"), "the earlier application\n");
+    EXPECT_EQ(ReadWholeFile("DUDE.APP"), "the earlier application\n");
     const std::string& transcript = host::ConsoleTranscript();
     const std::string failure = "\nCould not write DUDE.APP: " + std::string(strerror(EIO)) + "\n";
     ASSERT_GE(transcript.size(), failure.size());
@@ -476,7 +468,7 @@ TEST_F(ApplicationFormTest, ADirectoryItMayNotWriteToIsReportedAtOnce)
     RunForm();
 
     EXPECT_EQ(Files(), std::set<std::string>{"DUDE.APP"});
-    EXPECT_EQ(Contents("DUDE.APP"), "the earlier application\n");
+    EXPECT_EQ(ReadWholeFile("DUDE.APP"), "the earlier application\n");
     EXPECT_EQ(host::ConsoleTranscript(), std::string(kHeader) + kNickPrompt +
                                              "Dude\n"
                                              "\nCould not write DUDE.APP: Permission denied\n");
@@ -525,7 +517,7 @@ TEST_P(ApplicationWriteFailureTest, LeavesTheEarlierApplicationIntact)
     RunForm();
 
     EXPECT_EQ(Files(), std::set<std::string>{"DUDE.APP"});
-    EXPECT_EQ(Contents("DUDE.APP"), "the earlier application\n");
+    EXPECT_EQ(ReadWholeFile("DUDE.APP"), "the earlier application\n");
     const std::string& transcript = host::ConsoleTranscript();
     const std::string failure = "\nCould not write DUDE.APP: ";
     const size_t at = transcript.find(failure);
@@ -583,7 +575,7 @@ TEST_P(InterruptedApplicationFormTest, LeavesNoFileBehind)
         testing::ExitedWithCode(130), "");
 
     EXPECT_EQ(Files(), std::set<std::string>{"DUDE.APP"});
-    EXPECT_EQ(Contents("DUDE.APP"), "the earlier application\n");
+    EXPECT_EQ(ReadWholeFile("DUDE.APP"), "the earlier application\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, InterruptedApplicationFormTest,

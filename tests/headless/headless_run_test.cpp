@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "platform/console.h"
@@ -15,6 +14,7 @@
 #include "platform/ports.h"
 #include "platform/sound_output.h"
 #include "platform/video.h"
+#include "tests/whole_file.h"
 
 namespace {
 
@@ -97,12 +97,6 @@ class HeadlessRunTest : public ::testing::Test {
         return path;
     }
 
-    static std::vector<uint8_t> Bytes(const std::string& path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
-
     // Runs PictureProgram with shots and dumps at 1 s, Esc at 1.5 s and a capture.
     int RunPicture(const std::string& prefix)
     {
@@ -120,7 +114,7 @@ TEST_F(HeadlessRunTest, ShotDumpAndCaptureShowTheRun)
 {
     ASSERT_EQ(RunPicture("run"), 7);
 
-    const std::vector<uint8_t> dump = Bytes(PathOf("run.dump"));
+    const std::vector<uint8_t> dump = ReadWholeFile<std::vector<uint8_t>>(PathOf("run.dump"));
     ASSERT_EQ(dump.size(), 64000u + 768u);
     EXPECT_EQ(dump[100 * 320 + 5], 200);
     EXPECT_EQ(dump[99 * 320 + 5], 0);
@@ -142,7 +136,7 @@ TEST_F(HeadlessRunTest, ShotDumpAndCaptureShowTheRun)
     EXPECT_EQ(pixel[2], 85);
 
     // The capture: 1.5 s of the run (Esc at 1.5 s ends it at once) at 22050 frames a second.
-    const std::vector<uint8_t> wav = Bytes(PathOf("run.wav"));
+    const std::vector<uint8_t> wav = ReadWholeFile<std::vector<uint8_t>>(PathOf("run.wav"));
     ASSERT_GE(wav.size(), 44u);
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
     EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
@@ -160,9 +154,12 @@ TEST_F(HeadlessRunTest, TwoRunsGiveTheSameBytes)
     ASSERT_EQ(RunPicture("first"), 7);
     ASSERT_EQ(RunPicture("second"), 7);
     for (const char* extension : {".png", ".dump", ".wav"}) {
-        const std::vector<uint8_t> first = Bytes(PathOf(std::string("first") + extension));
+        const std::vector<uint8_t> first =
+            ReadWholeFile<std::vector<uint8_t>>(PathOf(std::string("first") + extension));
         EXPECT_FALSE(first.empty()) << extension;
-        EXPECT_EQ(first, Bytes(PathOf(std::string("second") + extension))) << extension;
+        EXPECT_EQ(first,
+                  ReadWholeFile<std::vector<uint8_t>>(PathOf(std::string("second") + extension)))
+            << extension;
     }
 }
 
@@ -176,7 +173,7 @@ TEST_F(HeadlessRunTest, TextModeDumpHoldsTheCells)
         return 0;
     };
     ASSERT_EQ(RunHeadless(options, program), 0);
-    const std::vector<uint8_t> dump = Bytes(PathOf("text.dump"));
+    const std::vector<uint8_t> dump = ReadWholeFile<std::vector<uint8_t>>(PathOf("text.dump"));
     ASSERT_EQ(dump.size(), 4000u + 768u);
     EXPECT_EQ(dump[0], 'H');
     EXPECT_EQ(dump[1], 0x07);
@@ -218,7 +215,8 @@ TEST_F(HeadlessRunTest, ProgramStillRunningTenSecondsAfterTheScriptEnds)
     EXPECT_EXIT(RunHeadless(options, EndlessProgram), ::testing::ExitedWithCode(2),
                 "10 s after the script's last action");
     // The capture is written on this way out too: 12 s of silence.
-    EXPECT_EQ(Bytes(PathOf("timeout.wav")).size(), 44u + 12u * 22050 * 4);
+    EXPECT_EQ(ReadWholeFile<std::vector<uint8_t>>(PathOf("timeout.wav")).size(),
+              44u + 12u * 22050 * 4);
 }
 
 TEST_F(HeadlessRunTest, UnwritableShotEndsTheRun)
@@ -271,7 +269,8 @@ TEST_P(SetLengthRunTest, EndsWellAfterItsSeconds)
     options.seconds = run.seconds;
     options.wav = PathOf("set.wav");
     EXPECT_EXIT(RunHeadless(options, EndlessProgram), ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(Bytes(PathOf("set.wav")).size(), 44u + run.seconds * 22050u * 4);
+    EXPECT_EQ(ReadWholeFile<std::vector<uint8_t>>(PathOf("set.wav")).size(),
+              44u + run.seconds * 22050u * 4);
     EXPECT_FALSE(fs::exists(PathOf("late.dump")));
 }
 

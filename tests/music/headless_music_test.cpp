@@ -3,22 +3,17 @@
 // to silence at the end. Without a card the same run shows the same screens in silence.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "doubles/dsmf_builder.h"
 #include "sound/sound_kit.h"
+#include "tests/headless_run.h"
 
 namespace {
 
@@ -47,12 +42,6 @@ struct Capture {
     }
 };
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 uint32_t Little(const std::string& bytes, size_t at, int size)
 {
     uint32_t value = 0;
@@ -65,7 +54,7 @@ uint32_t Little(const std::string& bytes, size_t at, int size)
 // A 16-bit stereo PCM WAV file, read chunk by chunk.
 Capture ReadWav(const fs::path& path)
 {
-    const std::string bytes = ReadAll(path);
+    const std::string bytes = ReadWholeFile(path);
     Capture capture;
     EXPECT_GE(bytes.size(), 12u);
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
@@ -160,32 +149,22 @@ class HeadlessMusicTest : public ::testing::Test {
     ZorvRun RunZorv(const std::string& name, const std::string& blaster, bool withFadeIn,
                     const std::string& music)
     {
-        ZorvRun run;
-        run.folder = fs::temp_directory_path() /
-                     ("zorv_headless_music_" + std::to_string(getpid()) + "_" + name);
-        fs::remove_all(run.folder);
-        fs::create_directories(run.folder);
-        folders.push_back(run.folder);
-        if (!music.empty()) {
-            std::ofstream(run.folder / "zorv.dat", std::ios::binary) << music;
-        }
-
         std::string script = withFadeIn ? "wait 1280\n" : "";
         script += kVisit;
         for (int answer = 1; answer < 21 + 2; ++answer) {
             script += "key enter\n";
         }
         script += kVisitEnd;
-        std::ofstream(run.folder / "visit.script") << script;
 
-        const std::string command = "cd '" + run.folder.string() + "' && ZORV_DATA_DIR= BLASTER='" +
-                                    blaster + "' '" + ZORV_BINARY_DIR +
-                                    "/zorv' --headless --script visit.script --wav sound.wav"
-                                    " > console.txt 2> errors.txt";
-        EXPECT_EQ(std::system(command.c_str()), 0) << ReadAll(run.folder / "errors.txt");
-        run.console = ReadAll(run.folder / "console.txt");
-        run.sound = ReadWav(run.folder / "sound.wav");
-        return run;
+        const HeadlessRun headless =
+            RunZorvHeadless(ZORV_BINARY_DIR "/zorv", {.name = "music_" + name,
+                                                      .script = script,
+                                                      .options = {"--wav", "sound.wav"},
+                                                      .music = music,
+                                                      .blaster = blaster});
+        folders.push_back(headless.folder);
+        EXPECT_EQ(headless.status, 0) << headless.errors;
+        return {headless.folder, headless.console, ReadWav(headless.folder / "sound.wav")};
     }
 
     void TearDown() override
@@ -246,7 +225,7 @@ TEST_F(HeadlessMusicTest, ToneFadesInHoldsThroughTheVisitAndFadesOutToSilence)
 // same visit shows the same screens and prints the same text, and nothing is heard.
 TEST_F(HeadlessMusicTest, MusicFileRunAndSilentRunsShowTheSameScreens)
 {
-    const std::string music = ReadAll(fs::path(ZORV_SOURCE_DIR) / "assets" / "zorv.dat");
+    const std::string music = ReadWholeFile(fs::path(ZORV_SOURCE_DIR) / "assets" / "zorv.dat");
     ZorvRun withCard = RunZorv("card", "A220 I7 D1 T4", true, music);
     const Capture& sound = withCard.sound;
     ASSERT_GT(sound.rate, 0u);
@@ -261,9 +240,9 @@ TEST_F(HeadlessMusicTest, MusicFileRunAndSilentRunsShowTheSameScreens)
          {RunZorv("no_card", "", false, music), RunZorv("no_file", "A220 I7 D1 T4", false, "")}) {
         SCOPED_TRACE(silent.folder.filename().string());
         for (const char* dump : {"title.dump", "form.dump", "title-again.dump"}) {
-            const std::string expected = ReadAll(withCard.folder / dump);
+            const std::string expected = ReadWholeFile(withCard.folder / dump);
             EXPECT_FALSE(expected.empty()) << dump;
-            EXPECT_TRUE(expected == ReadAll(silent.folder / dump)) << dump << " differs";
+            EXPECT_TRUE(expected == ReadWholeFile(silent.folder / dump)) << dump << " differs";
         }
         EXPECT_EQ(silent.console, withCard.console);
         EXPECT_NEAR(silent.sound.Seconds(),
@@ -290,26 +269,17 @@ class MusicFileLayersTest : public HeadlessMusicTest {
     // music is not empty; dataDirectory, unless null, is ZORV_DATA_DIR.
     DataRun Run(const std::string& name, const std::string& music, const char* dataDirectory)
     {
-        folder = fs::temp_directory_path() /
-                 ("zorv_music_layers_" + std::to_string(getpid()) + "_" + name);
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        const HeadlessRun headless = RunZorvHeadless(
+            ZORV_BINARY_DIR "/zorv",
+            {.name = "music_layers_" + name,
+             .options = {"--seconds", "3", "--wav", "sound.wav"},
+             .music = music,
+             .blaster = "A220 I7 D1 T4",
+             .dataDirectory =
+                 dataDirectory ? std::optional<std::string>(dataDirectory) : std::nullopt});
+        folder = headless.folder;
         folders.push_back(folder);
-        if (!music.empty()) {
-            std::ofstream(folder / "zorv.dat", std::ios::binary) << music;
-        }
-        std::string command = "cd '" + folder.string() + "' && BLASTER='A220 I7 D1 T4' ";
-        if (dataDirectory != nullptr) {
-            command += "ZORV_DATA_DIR='" + std::string(dataDirectory) + "' ";
-        }
-        command += "'" + std::string(ZORV_BINARY_DIR) +
-                   "/zorv' --headless --seconds 3 --wav sound.wav > /dev/null 2> errors.txt";
-        DataRun run;
-        const int status = std::system(command.c_str());
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.errors = ReadAll(folder / "errors.txt");
-        run.sound = ReadWav(folder / "sound.wav");
-        return run;
+        return {headless.status, headless.errors, ReadWav(folder / "sound.wav")};
     }
 
     fs::path folder; // the last run's

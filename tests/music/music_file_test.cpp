@@ -6,13 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/host/machine/machine.h"
 #include "sound/music_file.h"
 #include "sound/sound_kit.h"
 #include "sound/sound_start.h"
+#include "tests/whole_file.h"
 
 namespace {
 
@@ -27,8 +27,7 @@ class MusicFileOnThePcTest : public ::testing::Test {
         SoundCardSettings settings;
         ASSERT_EQ(ReadBlasterSettings(&settings), 1);
         ASSERT_EQ(KitStartDevice(&settings), 0);
-        std::ifstream in(fs::path(ZORV_SOURCE_DIR) / "assets" / "zorv.dat", std::ios::binary);
-        music.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        music = ReadWholeFile<decltype(music)>(fs::path(ZORV_SOURCE_DIR) / "assets" / "zorv.dat");
         ASSERT_GT(music.size(), 12u);
         path = fs::temp_directory_path() / ("zorv_music_file_" + std::to_string(getpid()) + ".dat");
     }

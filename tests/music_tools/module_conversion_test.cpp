@@ -12,6 +12,7 @@
 #include "lib/dsmf/dsmf_writer.h"
 #include "lib/dsmf/file_bytes.h"
 #include "tests/music_tools/module_builder.h"
+#include "tests/whole_file.h"
 #include "tools/zorv_render/kit_session.h"
 
 namespace {
@@ -593,9 +594,7 @@ TEST_F(Mod2DsmfCommand, WritesTheConvertedSong)
                           ": 0:07.68 as a tracker plays it, 0:07.68 in zORV; then it starts "
                           "again at position 0 row 0\n");
 
-    std::ifstream written(out, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(written)),
-                               std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes = ReadWholeFile<std::vector<uint8_t>>(out);
     std::vector<uint8_t> expected;
     std::string error;
     ASSERT_TRUE(EncodeDsmf(Convert(module), expected, error)) << error;

@@ -4,10 +4,9 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
+#include "tests/whole_file.h"
 #include "tools/song_compiler/song_source.h"
 #include "tools/zorv_render/kit_session.h"
 
@@ -17,12 +16,9 @@ const std::string kAssets = std::string(ZORV_SOURCE_DIR) + "/assets/";
 
 DsmfSong CompiledSong()
 {
-    std::ifstream file(kAssets + "zorv_song.txt", std::ios::binary);
-    std::ostringstream source;
-    source << file.rdbuf();
     DsmfSong song;
     std::string error;
-    EXPECT_TRUE(CompileSong(source.str(), song, error)) << error;
+    EXPECT_TRUE(CompileSong(ReadWholeFile(kAssets + "zorv_song.txt"), song, error)) << error;
     return song;
 }
 

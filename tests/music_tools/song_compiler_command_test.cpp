@@ -81,7 +81,7 @@ TEST_F(SongCompilerCommand, FileNamesAfterTwoDashesMayStartWithOne)
 {
     const CommandRun run = Run({"--", "-tiny.txt", "-tiny.dat"});
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(ReadCommandFile(folder / "-tiny.dat").substr(0, 4), "RIFF");
+    EXPECT_EQ(ReadWholeFile(folder / "-tiny.dat").substr(0, 4), "RIFF");
 }
 
 } // namespace

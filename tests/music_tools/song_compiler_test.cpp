@@ -4,20 +4,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "lib/dsmf/dsmf_writer.h"
+#include "tests/whole_file.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 const char* const kSmallSource = R"(# a comment line
 song tiny tune
@@ -191,7 +182,7 @@ TEST(SongCompiler, ReportsTheLineOfEachMistake)
 
 TEST(SongCompiler, TheSameSourceGivesTheSameBytes)
 {
-    std::string source = ReadFile(std::string(ZORV_SOURCE_DIR) + "/assets/zorv_song.txt");
+    std::string source = ReadWholeFile(std::string(ZORV_SOURCE_DIR) + "/assets/zorv_song.txt");
     std::vector<uint8_t> first, second;
     std::string error;
     DsmfSong song;
@@ -204,8 +195,8 @@ TEST(SongCompiler, TheSameSourceGivesTheSameBytes)
 
 TEST(SongCompiler, CommittedMusicFileIsWhatItsSourceCompilesTo)
 {
-    std::string source = ReadFile(std::string(ZORV_SOURCE_DIR) + "/assets/zorv_song.txt");
-    std::string committed = ReadFile(std::string(ZORV_SOURCE_DIR) + "/assets/zorv.dat");
+    std::string source = ReadWholeFile(std::string(ZORV_SOURCE_DIR) + "/assets/zorv_song.txt");
+    std::string committed = ReadWholeFile(std::string(ZORV_SOURCE_DIR) + "/assets/zorv.dat");
     DsmfSong song;
     std::vector<uint8_t> bytes;
     std::string error;

@@ -8,12 +8,11 @@
 #include <cstdlib>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/host/output/wav_file.h"
+#include "tests/whole_file.h"
 #include "tools/zorv_render/wav_stream.h"
 
 namespace {
@@ -56,8 +55,7 @@ TEST_P(WavStreamTest, WritesTheHeaderThenEveryFrameInOrderLittleEndian)
     std::string error;
     ASSERT_TRUE(WriteWavStream(path.string(), frames, 22050, CountingSource(), error)) << error;
 
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+    const auto bytes = ReadWholeFile<std::vector<uint8_t>>(path);
     ASSERT_EQ(bytes.size(), host::kWavHeaderBytes + 4u * frames);
     const auto header = host::WavHeader(4 * frames, 22050);
     EXPECT_TRUE(std::equal(header.begin(), header.end(), bytes.begin()));

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "tests/platform/machine_fixture.h"
+#include "tests/whole_file.h"
 
 namespace {
 
@@ -65,13 +65,6 @@ class FileTest : public MachineTest {
         std::snprintf(path, sizeof path, "%s/", directory.c_str());
         return FileCreateUnique(path, sizeof path);
     }
-    static std::string Contents(const std::string& path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
     std::filesystem::path directory;
 };
 
@@ -91,13 +84,13 @@ TEST_F(FileTest, UniqueFilesAreNewEightThreeNamesForTheOwnerOnly)
         const std::string leaf = std::filesystem::path(path).filename().string();
         EXPECT_LE(leaf.size(), 12u) << leaf;
         EXPECT_EQ(leaf.find('.'), leaf.size() - 4) << leaf;
-        EXPECT_EQ(Contents(path), "Nick: ann\n");
+        EXPECT_EQ(ReadWholeFile(path), "Nick: ann\n");
         struct stat status {};
         ASSERT_EQ(::stat(path.c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 0777, 0600u);
     }
     EXPECT_NE(paths[0], paths[1]);
-    EXPECT_EQ(Contents(existing), "an earlier file");
+    EXPECT_EQ(ReadWholeFile(existing), "an earlier file");
 }
 
 // Whatever stands under the name drawn, a file of someone's or a link planted there, is
@@ -123,10 +116,10 @@ TEST_F(FileTest, UniqueFilesNeverOpenAnExistingNameNorFollowALink)
         EXPECT_TRUE(FilePrintf(file, "answers"));
         EXPECT_TRUE(FileClose(file));
         EXPECT_STRNE(created, drawn);
-        EXPECT_EQ(Contents(created), "answers");
-        EXPECT_EQ(Contents(drawn), link ? "the link's target" : "someone's file");
+        EXPECT_EQ(ReadWholeFile(created), "answers");
+        EXPECT_EQ(ReadWholeFile(drawn), link ? "the link's target" : "someone's file");
         EXPECT_EQ(std::filesystem::is_symlink(drawn), link);
-        EXPECT_EQ(Contents(target), "the link's target");
+        EXPECT_EQ(ReadWholeFile(target), "the link's target");
         std::filesystem::remove(drawn);
         std::filesystem::remove(created);
     }
@@ -162,7 +155,7 @@ TEST_F(FileTest, FullDiskFailsTheWriteAndTheClose)
     EXPECT_FALSE(FilePrintf(file, "abcdef"));
     EXPECT_STREQ(FileLastErrorText(), std::strerror(ENOSPC));
     EXPECT_FALSE(FileClose(file));
-    EXPECT_EQ(Contents(path), "0123456789ab");
+    EXPECT_EQ(ReadWholeFile(path), "0123456789ab");
 }
 
 // The system's own refusal, a file size limit standing in for a full disk: each text is
@@ -269,7 +262,7 @@ TEST_F(FileTest, RenameReplacesAndRemoveReportsAbsence)
     std::ofstream(from) << "new";
     std::ofstream(to) << "old";
     EXPECT_TRUE(FileRename(from.c_str(), to.c_str()));
-    EXPECT_EQ(Contents(to), "new");
+    EXPECT_EQ(ReadWholeFile(to), "new");
     EXPECT_TRUE(FileRemove(to.c_str()));
     EXPECT_FALSE(FileRemove(to.c_str()));
 }

@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "sound/kit_render.h"
 #include "sound/music_file.h"
 #include "sound/sound_kit.h"
+#include "tests/whole_file.h"
 
 namespace {
 
@@ -37,8 +36,7 @@ uint32_t LittleEndian32(const uint8_t* bytes)
 
 std::vector<uint8_t> ShippedMusic()
 {
-    std::ifstream in(fs::path(ZORV_SOURCE_DIR) / "assets" / "zorv.dat", std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return ReadWholeFile<std::vector<uint8_t>>(fs::path(ZORV_SOURCE_DIR) / "assets" / "zorv.dat");
 }
 
 // The file's headers, the RIFF header first and then each chunk's: the damage is done one

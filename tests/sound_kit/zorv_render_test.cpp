@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 #include "song_fixture.h"
+#include "tests/whole_file.h"
 
 namespace {
 
@@ -111,12 +111,6 @@ class ZorvRender : public testing::Test {
         return run;
     }
 
-    static std::vector<uint8_t> Read(const std::string& path)
-    {
-        std::ifstream input(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
-    }
-
     fs::path dir_;
 };
 
@@ -131,7 +125,7 @@ TEST_F(ZorvRender, RendersOnePassIntoA16BitStereoWav)
     std::string input = Write("song.dat", SmallMusicFile());
     ToolRun run = Tool(input + " " + Path("out.wav"));
     ASSERT_EQ(run.status, 0) << run.output;
-    std::vector<uint8_t> wav = Read(Path("out.wav"));
+    std::vector<uint8_t> wav = ReadWholeFile<std::vector<uint8_t>>(Path("out.wav"));
     ASSERT_EQ(wav.size(), 44u + 169344u * 4); // 64 rows at speed 6 and tempo 125
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
     EXPECT_EQ(Read32(wav, 4), wav.size() - 8);
@@ -153,7 +147,7 @@ TEST_F(ZorvRender, SecondsGiveTheLength)
     std::string input = Write("song.dat", SmallMusicFile());
     ToolRun run = Tool(input + " " + Path("out.wav") + " --seconds 1.5");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(Read(Path("out.wav")).size(), 44u + 33075u * 4);
+    EXPECT_EQ(ReadWholeFile<std::vector<uint8_t>>(Path("out.wav")).size(), 44u + 33075u * 4);
 }
 
 // The rate a card really plays: the same song, the same length in time, at the card's rate.
@@ -162,14 +156,14 @@ TEST_F(ZorvRender, RateGivesTheFramesASecondAndKeepsTheTempo)
     std::string input = Write("song.dat", SmallMusicFile());
     ToolRun run = Tool(input + " " + Path("out.wav") + " --rate 21739");
     ASSERT_EQ(run.status, 0) << run.output;
-    std::vector<uint8_t> wav = Read(Path("out.wav"));
+    std::vector<uint8_t> wav = ReadWholeFile<std::vector<uint8_t>>(Path("out.wav"));
     EXPECT_EQ(Read32(wav, 24), 21739u);
     EXPECT_EQ(Read32(wav, 28), 21739u * 4);
     // 64 rows of 6 ticks, each 1/50 s at tempo 125: 7.68 s, 166955.52 frames at 21739.
     EXPECT_EQ(Read32(wav, 40), 166955u * 4);
     run = Tool(input + " " + Path("short.wav") + " --rate 11025 --seconds 2");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(Read(Path("short.wav")).size(), 44u + 22050u * 4);
+    EXPECT_EQ(ReadWholeFile<std::vector<uint8_t>>(Path("short.wav")).size(), 44u + 22050u * 4);
 }
 
 TEST_F(ZorvRender, InfoListsTheHeaderAndTheChunks)
@@ -279,9 +273,9 @@ TEST_F(ZorvRender, OptionsStandAnywhere)
         ToolRun run = Tool(arguments);
         EXPECT_EQ(run.status, 0) << arguments << "\n" << run.output;
     }
-    EXPECT_EQ(Read32(Read(Path("a.wav")), 24), 21739u);
-    EXPECT_EQ(Read(Path("b.wav")).size(), 44u + 21739u * 4);
-    EXPECT_EQ(Read(Path("c.wav")).size(), 44u + 21739u * 4);
+    EXPECT_EQ(Read32(ReadWholeFile<std::vector<uint8_t>>(Path("a.wav")), 24), 21739u);
+    EXPECT_EQ(ReadWholeFile<std::vector<uint8_t>>(Path("b.wav")).size(), 44u + 21739u * 4);
+    EXPECT_EQ(ReadWholeFile<std::vector<uint8_t>>(Path("c.wav")).size(), 44u + 21739u * 4);
     EXPECT_EQ(Tool(Path("song.dat") + " --info").status, 0);
 }
 

@@ -10,14 +10,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/host/machine/machine.h"
 #include "platform/host/output/presentation.h"
+#include "tests/whole_file.h"
 #include "title/title_screen.h"
 
 namespace fs = std::filesystem;
@@ -119,9 +118,7 @@ TEST_F(RealTimeRunTest, TitleScreenWithMusicTheFormAndTheShutdownShareNothingUng
     }
     ASSERT_TRUE(status.has_value()) << "the program did not end";
     EXPECT_EQ(*status, 0);
-    std::ifstream file("RACER.APP", std::ios::binary);
-    const std::string contents{std::istreambuf_iterator<char>(file),
-                               std::istreambuf_iterator<char>()};
+    const std::string contents = ReadWholeFile("RACER.APP");
     EXPECT_EQ(contents.rfind("Dude, enter your Nick (hit Enter to abort): : Racer\n", 0), 0u);
     EXPECT_NE(contents.find("one line\nImpress us (WhY ShoulD WE Talk to yoU?:\n"),
               std::string::npos);

@@ -83,7 +83,8 @@ class FormHeadless : public testing::Test {
   protected:
     static void SetUpTestSuite()
     {
-        run_ = new HeadlessRun(RunZorvHeadless(ZORV_EXECUTABLE, "form_headless", kScript));
+        run_ = new HeadlessRun(
+            RunZorvHeadless(ZORV_EXECUTABLE, {.name = "form_headless", .script = kScript}));
     }
     static void TearDownTestSuite()
     {
@@ -94,7 +95,7 @@ class FormHeadless : public testing::Test {
 
     static std::vector<uint8_t> Dump(const char* name, size_t displayBytes)
     {
-        std::vector<uint8_t> bytes = ReadWholeFile(run_->folder / name);
+        std::vector<uint8_t> bytes = ReadWholeFile<std::vector<uint8_t>>(run_->folder / name);
         EXPECT_EQ(bytes.size(), displayBytes + kDacBytes) << name;
         bytes.resize(displayBytes + kDacBytes);
         return bytes;
@@ -114,7 +115,8 @@ TEST_F(FormHeadless, WritesTheApplicationForItsOwnerAlone)
     }
     EXPECT_EQ(files, (std::set<std::string>{"DUDE.APP", "script.txt", "title-before.bin",
                                             "form.bin", "title-after.bin"}));
-    const std::vector<uint8_t> application = ReadWholeFile(run_->folder / "DUDE.APP");
+    const std::vector<uint8_t> application =
+        ReadWholeFile<std::vector<uint8_t>>(run_->folder / "DUDE.APP");
     EXPECT_EQ(std::string(application.begin(), application.end()), kApplication);
     struct stat status {};
     ASSERT_EQ(stat((run_->folder / "DUDE.APP").c_str(), &status), 0);

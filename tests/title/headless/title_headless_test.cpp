@@ -2,23 +2,15 @@
 // and the credits on the console after Esc.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "assets/builtin_picture.h"
+#include "tests/headless_run.h"
 #include "tests/title/title_screen_checks.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr size_t kScreenBytes = 64000;
 constexpr size_t kDacBytes = 768;
@@ -34,56 +26,19 @@ const char kScript[] = "wait 1300\n"
                        "dump letter.bin\n"
                        "key esc\n";
 
-struct ZorvRun {
-    int status = -1;
-    std::string console;
-    fs::path folder;
-};
-
-std::vector<uint8_t> ReadFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-ZorvRun RunZorv()
-{
-    ZorvRun run;
-    // ctest runs each case in a process of its own, side by side.
-    run.folder = fs::path(testing::TempDir()) / ("title_headless_" + std::to_string(getpid()));
-    fs::remove_all(run.folder);
-    fs::create_directories(run.folder);
-    std::ofstream(run.folder / "script.txt") << kScript;
-    // An empty BLASTER announces no card: the title screen runs silently.
-    setenv("BLASTER", "", 1);
-    const std::string command =
-        "cd '" + run.folder.string() + "' && '" ZORV_EXECUTABLE "' --headless --script script.txt";
-    std::FILE* output = popen(command.c_str(), "r");
-    if (output == nullptr) {
-        return run;
-    }
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), output)) > 0) {
-        run.console.append(buffer, got);
-    }
-    const int status = pclose(output);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-void RemoveRun(const ZorvRun& run)
-{
-    std::error_code ignored;
-    fs::remove_all(run.folder, ignored);
-}
-
 class TitleHeadless : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { run_ = new ZorvRun(RunZorv()); }
+    // An empty BLASTER announces no card: the title screen runs silently.
+    static void SetUpTestSuite()
+    {
+        run_ = new HeadlessRun(RunZorvHeadless(ZORV_EXECUTABLE, {.name = "title_headless",
+                                                                 .script = kScript,
+                                                                 .blaster = "",
+                                                                 .dataDirectory = std::nullopt}));
+    }
     static void TearDownTestSuite()
     {
-        RemoveRun(*run_);
+        RemoveHeadlessRun(*run_);
         delete run_;
         run_ = nullptr;
     }
@@ -91,16 +46,16 @@ class TitleHeadless : public ::testing::Test {
     // The display memory of a mode 19 dump; the DAC follows it.
     static std::vector<uint8_t> Dump(const char* name)
     {
-        std::vector<uint8_t> bytes = ReadFile(run_->folder / name);
+        std::vector<uint8_t> bytes = ReadWholeFile<std::vector<uint8_t>>(run_->folder / name);
         EXPECT_EQ(bytes.size(), kScreenBytes + kDacBytes) << name << " is a mode 19 dump";
         bytes.resize(kScreenBytes + kDacBytes);
         return bytes;
     }
 
-    static ZorvRun* run_;
+    static HeadlessRun* run_;
 };
 
-ZorvRun* TitleHeadless::run_ = nullptr;
+HeadlessRun* TitleHeadless::run_ = nullptr;
 
 TEST_F(TitleHeadless, RevealLeavesTheWholeTitleScreen)
 {
