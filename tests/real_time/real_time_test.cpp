@@ -1,8 +1,13 @@
 // The machine in real time, as the window runs it: the timer interrupt on its own thread,
-// delays to absolute deadlines, and the program on a thread of its own.
+// delays to absolute deadlines, and the program on a thread of its own. The host's clock is
+// the machine's here, and a loaded host wakes late: so these tests hold what the machine does
+// to order (nothing early, nothing twice) and to progress (it goes on, at the programmed
+// pace where the host lets it), never to how late a wake came. bench/real_time_pace.cpp
+// measures that.
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -21,13 +26,48 @@ using Clock = std::chrono::steady_clock;
 std::atomic<int> ticks{0};
 std::atomic<int> ticksOnOtherThreads{0};
 std::thread::id mainFlowThread;
+// The machine's time at each tick's routine; routines never run side by side.
+std::vector<uint64_t> tickTimes;
 
 void CountingRoutine()
 {
+    tickTimes.push_back(host::NowNanoseconds());
     ticks.fetch_add(1);
     if (std::this_thread::get_id() != mainFlowThread)
         ticksOnOtherThreads.fetch_add(1);
     PortOut(0x20, 0x20);
+}
+
+// The nanoseconds from one tick to the next at a programmed count.
+double TickPeriod(uint16_t count)
+{
+    return count * 1e9 / kTimerInputHz;
+}
+
+// The routines of the ticks recorded from `first` on came no sooner than the timer's ticks
+// fell due since `programmed`, a moment just before it was set going: a routine runs for a
+// tick that is due, and for a few at once when the host was late. At least once two came for
+// ticks one after the other: the interrupt comes at the timer's rate, not at a fraction of
+// it, where the host keeps up.
+void ExpectTicksAtTheRate(uint16_t count, uint64_t programmed, size_t first = 0)
+{
+    const double period = TickPeriod(count);
+    DisableInterrupts(); // no routine adds to the list while it is read
+    const std::vector<uint64_t> times(tickTimes.begin() + first, tickTimes.end());
+    EnableInterrupts();
+    ASSERT_GE(times.size(), 2u) << "the timer goes on ticking";
+    bool nextTick = false;
+    uint64_t lastDue = 0;
+    for (size_t i = 0; i < times.size(); ++i) {
+        // The ticks due by the routine's moment (one more for the BIOS's, which may come
+        // between the routine's vector and the new count).
+        const uint64_t due = uint64_t(double(times[i] - programmed) / period) + 1;
+        EXPECT_LE(first + i + 1, due) << "tick " << i << " came early";
+        if (i > 0 && due == lastDue + 1)
+            nextTick = true;
+        lastDue = due;
+    }
+    EXPECT_TRUE(nextTick) << "no two routines came for ticks one after the other";
 }
 
 class RealTimeTest : public MachineTest {
@@ -43,6 +83,8 @@ class RealTimeTest : public MachineTest {
         MachineTest::SetUp();
         ticks = 0;
         ticksOnOtherThreads = 0;
+        tickTimes.clear();
+        tickTimes.reserve(1000);
         mainFlowThread = std::this_thread::get_id();
     }
     void TearDown() override { host::ResetMachine(MachineTest::Config()); }
@@ -57,21 +99,13 @@ void ProgramTimer(uint16_t count)
     EnableInterrupts();
 }
 
-TEST_F(RealTimeTest, ShortDelaysAddUpWithoutDrift)
-{
-    const auto start = Clock::now();
-    for (int step = 0; step < 256; ++step)
-        DelayMilliseconds(5);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    EXPECT_NEAR(seconds, 1.28, 1.28 * 0.02);
-}
-
 TEST_F(RealTimeTest, TimerInterruptComesAtTheProgrammedRate)
 {
     SetInterruptVector(kTimerVector, CountingRoutine);
+    const uint64_t programmed = host::NowNanoseconds();
     ProgramTimer(11932); // 100 Hz
     DelayMilliseconds(500);
-    EXPECT_NEAR(ticks.load(), 50, 5);
+    ExpectTicksAtTheRate(11932, programmed);
 }
 
 // A waiting program is a halted processor: its interrupt wakes it and the routine runs on
@@ -79,9 +113,10 @@ TEST_F(RealTimeTest, TimerInterruptComesAtTheProgrammedRate)
 TEST_F(RealTimeTest, AWaitingProgramRunsTheTimerRoutineItself)
 {
     SetInterruptVector(kTimerVector, CountingRoutine);
+    const uint64_t programmed = host::NowNanoseconds();
     ProgramTimer(11932); // 100 Hz
     DelayMilliseconds(300);
-    EXPECT_NEAR(ticks.load(), 30, 4);
+    ExpectTicksAtTheRate(11932, programmed);
     EXPECT_EQ(ticksOnOtherThreads.load(), 0);
 }
 
@@ -90,14 +125,17 @@ TEST_F(RealTimeTest, AWaitingProgramRunsTheTimerRoutineItself)
 TEST_F(RealTimeTest, TheTimerInterruptsABusyProgram)
 {
     SetInterruptVector(kTimerVector, CountingRoutine);
+    const uint64_t programmed = host::NowNanoseconds();
     ProgramTimer(11932);  // 100 Hz
     DelayMilliseconds(5); // a wait, then work: the alarm must be set again as it ends
-    ticks = 0;
+    DisableInterrupts();
+    const int beforeWork = ticks.load();
+    EnableInterrupts();
     const auto start = Clock::now();
     while (Clock::now() - start < std::chrono::milliseconds(300)) {
     }
-    EXPECT_NEAR(ticks.load(), 30, 4);
-    EXPECT_EQ(ticksOnOtherThreads.load(), ticks.load());
+    ExpectTicksAtTheRate(11932, programmed, size_t(beforeWork));
+    EXPECT_EQ(ticksOnOtherThreads.load(), ticks.load() - beforeWork);
 }
 
 TEST_F(RealTimeTest, NoRoutineRunsWhileInterruptsAreDisabled)
@@ -110,10 +148,16 @@ TEST_F(RealTimeTest, NoRoutineRunsWhileInterruptsAreDisabled)
     DelayMilliseconds(50);
     EXPECT_EQ(ticks.load(), before);
     EnableInterrupts();
+    const uint64_t enabled = host::NowNanoseconds();
     DelayMilliseconds(5);
-    // The one request that waited, then the ticks of the 5 ms; never the 50 missed ones.
-    EXPECT_GE(ticks.load(), before + 1);
-    EXPECT_LE(ticks.load(), before + 10);
+    DisableInterrupts();
+    const int after = ticks.load();
+    const uint64_t end = host::NowNanoseconds();
+    EnableInterrupts();
+    // The request that waited, and one more for the ticks taken behind it, then the ticks
+    // that fell due since; never the 50 missed ones.
+    EXPECT_GE(after, before + 1);
+    EXPECT_LE(double(after), before + 2 + double(end - enabled) / TickPeriod(1193) + 1);
 }
 
 TEST_F(RealTimeTest, AudioDeviceGetsWhatTheCardPlayedInOrder)
@@ -205,13 +249,16 @@ TEST_F(RealTimeTest, MachineStopsAfterAProgramEndedWithInterruptsDisabled)
 // interrupts disabled, which is no halt.
 std::atomic<int> halts{0};
 std::atomic<int> haltsOnOtherThreads{0};
+// The moment each halt was to end; the hook runs on the main flow's thread, as the test does.
+std::vector<uint64_t> haltWakes;
 
 class HaltHookTest : public RealTimeTest {
   protected:
     host::MachineConfig Config() override
     {
         host::MachineConfig config = RealTimeTest::Config();
-        config.onHalt = [](uint64_t) {
+        config.onHalt = [](uint64_t wake) {
+            haltWakes.push_back(wake);
             halts.fetch_add(1);
             if (std::this_thread::get_id() != mainFlowThread)
                 haltsOnOtherThreads.fetch_add(1);
@@ -223,8 +270,31 @@ class HaltHookTest : public RealTimeTest {
         RealTimeTest::SetUp();
         halts = 0;
         haltsOnOtherThreads = 0;
+        haltWakes.clear();
     }
 };
+
+// A sweep of short delays keeps to its own deadlines, whatever the host's late wakes: a
+// delay that comes right after the last counts from the last one's deadline, not from now,
+// so that what the thread overslept does not add up. So the sweep is never early, and the
+// next wake is five milliseconds after the last wake, not after the late moment the thread
+// came back; where the host was so late that a deadline had passed, the delay does not
+// sleep at all.
+TEST_F(HaltHookTest, ShortDelaysCountFromTheLastDeadline)
+{
+    const uint64_t start = host::NowNanoseconds();
+    for (int step = 0; step < 64; ++step)
+        DelayMilliseconds(5);
+    EXPECT_GE(host::NowNanoseconds(), start + 64 * 5 * kMillisecond);
+    ASSERT_GE(haltWakes.size(), 2u);
+    bool fromTheDeadline = false;
+    for (size_t i = 1; i < haltWakes.size(); ++i) {
+        EXPECT_GE(haltWakes[i], haltWakes[i - 1] + 5 * kMillisecond) << "halt " << i;
+        if (haltWakes[i] - haltWakes[i - 1] == 5 * kMillisecond)
+            fromTheDeadline = true;
+    }
+    EXPECT_TRUE(fromTheDeadline) << "every delay counted from the moment it was called";
+}
 
 TEST_F(HaltHookTest, RunsOnceForEachWaitThatSleeps)
 {
@@ -232,26 +302,32 @@ TEST_F(HaltHookTest, RunsOnceForEachWaitThatSleeps)
     ProgramTimer(11932); // 100 Hz: the waits below also wake for ticks
     for (int step = 0; step < 5; ++step)
         DelayMilliseconds(25);
-    EXPECT_EQ(halts.load(), 5);
+    // A delay whose deadline a late host already passed does not sleep; none halts twice,
+    // for all the ticks it woke for.
+    const int sleeping = halts.load();
+    EXPECT_GE(sleeping, 1);
+    EXPECT_LE(sleeping, 5);
+    for (size_t i = 1; i < haltWakes.size(); ++i)
+        EXPECT_GE(haltWakes[i], haltWakes[i - 1] + 25 * kMillisecond) << "halt " << i;
     DelayMilliseconds(0); // over at once
-    EXPECT_EQ(halts.load(), 5);
+    EXPECT_EQ(halts.load(), sleeping);
     DisableInterrupts();
     DelayMilliseconds(10);
     EnableInterrupts();
-    EXPECT_EQ(halts.load(), 5);
+    EXPECT_EQ(halts.load(), sleeping);
     EXPECT_EQ(haltsOnOtherThreads.load(), 0);
-    EXPECT_GE(ticks.load(), 10);
+    EXPECT_GE(ticks.load(), 1);
 }
 
 // A window that looks at the machine once a frame sets a wake grid: delays end on it, and
 // those that fell due before it return at once, so a run of short delays neither wakes the
 // host for each nor falls behind; a key still comes at once.
-class WakeGridTest : public RealTimeTest {
+class WakeGridTest : public HaltHookTest {
   protected:
     static constexpr uint64_t kGrid = 50'000'000;
     host::MachineConfig Config() override
     {
-        host::MachineConfig config = RealTimeTest::Config();
+        host::MachineConfig config = HaltHookTest::Config();
         config.wakeGridNanoseconds = kGrid;
         return config;
     }
@@ -262,28 +338,36 @@ TEST_F(WakeGridTest, ShortDelaysEndTogetherAtTheGridsNextPoint)
     const uint64_t start = host::NowNanoseconds();
     const uint64_t point = (start + 2'000'000 + kGrid - 1) / kGrid * kGrid;
     DelayMilliseconds(2);
-    const uint64_t first = host::NowNanoseconds();
-    EXPECT_GE(first, point);
-    EXPECT_LT(first, point + 10'000'000);
-    // Every 2 ms step that fell due by the point comes back at once, the next waits for the
-    // point after.
+    EXPECT_GE(host::NowNanoseconds(), point);
+    ASSERT_EQ(haltWakes.size(), 1u);
+    EXPECT_EQ(haltWakes[0], point);
+    // Every 2 ms step that fell due by the point comes back at once, without a wake; the
+    // next waits for the point after.
     const uint64_t due = (point - start) / 2'000'000 - 1;
     for (uint64_t step = 0; step < due; ++step)
         DelayMilliseconds(2);
-    EXPECT_LT(host::NowNanoseconds(), first + 5'000'000);
+    EXPECT_EQ(haltWakes.size(), 1u);
     DelayMilliseconds(2);
     EXPECT_GE(host::NowNanoseconds(), point + kGrid);
+    ASSERT_EQ(haltWakes.size(), 2u);
+    EXPECT_EQ(haltWakes[1], point + kGrid);
 }
 
+// The delays of a sweep share the grid's wakes, at most one a step, instead of each waiting
+// for a point of its own.
 TEST_F(WakeGridTest, ShortDelaysAddUpWithoutDrift)
 {
-    const auto start = Clock::now();
+    const uint64_t start = host::NowNanoseconds();
     for (int step = 0; step < 256; ++step)
         DelayMilliseconds(5);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    // At most one grid step late at the end.
-    EXPECT_GE(seconds, 1.28);
-    EXPECT_LE(seconds, 1.28 + 0.05 + 1.28 * 0.02);
+    EXPECT_GE(host::NowNanoseconds(), start + 256 * 5 * kMillisecond);
+    EXPECT_LT(haltWakes.size(), 256u / 2) << "the delays woke the host one by one";
+    for (size_t i = 0; i < haltWakes.size(); ++i) {
+        EXPECT_EQ(haltWakes[i] % kGrid, 0u) << "halt " << i;
+        if (i > 0) {
+            EXPECT_GE(haltWakes[i], haltWakes[i - 1] + kGrid) << "halt " << i;
+        }
+    }
 }
 
 // While the timer ticks at least once a grid step, the program wakes on the first tick at
@@ -323,19 +407,34 @@ TEST_F(WakeGridTest, WakePointsAreTicksNextToTheGridWhileTheTimerTicksOnceAStep)
     }
 }
 
+// The timer stopped, waiting for a count that never comes: no tick wakes the program.
 int KeyReadingProgram()
 {
+    PortOut(0x43, 0x36);
     return ConsoleReadCode();
 }
 
-TEST_F(WakeGridTest, AKeyWakesAProgramWaitingForItBeforeTheGridsPoint)
+// A key wakes a program that waits for one at once, not at the grid's next point, which is
+// here ten seconds away.
+class KeyWakeTest : public HaltHookTest {
+  protected:
+    host::MachineConfig Config() override
+    {
+        host::MachineConfig config = HaltHookTest::Config();
+        config.wakeGridNanoseconds = 10 * kSecond;
+        return config;
+    }
+};
+
+TEST_F(KeyWakeTest, AKeyWakesAProgramWaitingForItBeforeTheGridsPoint)
 {
     host::StartProgram(KeyReadingProgram);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const auto pushed = Clock::now();
+    const auto giveUp = Clock::now() + std::chrono::seconds(5);
+    while (halts.load() == 0 && Clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(halts.load(), 0) << "the program never waited";
     host::PushKey('k');
     EXPECT_EQ(host::WaitForProgramEnd(std::chrono::seconds(5)), 'k');
-    EXPECT_LT(Clock::now() - pushed, std::chrono::milliseconds(30));
 }
 
 } // namespace
