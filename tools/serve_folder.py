@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Serves a folder on 127.0.0.1, printing its address once the port is the server's.
 
   serve_folder.py FOLDER PORT [--or-next]

@@ -183,7 +183,7 @@ describe('the server of run-web.sh', () => {
     test('on a busy port it was asked for, it says so and how to choose another', async () => {
         const busy = await busyPort();
         try {
-            const run = spawnSync('python3', [serveScript, site, String(busy.port)],
+            const run = spawnSync('/usr/bin/python3', [serveScript, site, String(busy.port)],
                 {encoding: 'utf8', timeout: 10000});
             assert.equal(run.status, 1);
             assert.equal(run.stdout, '');
@@ -196,7 +196,7 @@ describe('the server of run-web.sh', () => {
 
     test('on its own busy port it serves on the next free one, and says where', async () => {
         const busy = await busyPort();
-        const server = spawn('python3', [serveScript, site, String(busy.port), '--or-next']);
+        const server = spawn('/usr/bin/python3', [serveScript, site, String(busy.port), '--or-next']);
         try {
             const address = await new Promise((resolve, reject) => {
                 let printed = '';
