@@ -491,6 +491,24 @@ TEST(ModuleConversion, SummaryNamesEachEffectTheFileCannotCarryWithItsCountAndFi
     EXPECT_FALSE(ConversionFaithful(conversion));
 }
 
+TEST(ModuleConversion, SummarySaysWhenTheLoopsNeverLetTheSongEnd)
+{
+    // The second E61 finds the count run out and starts it again, for ever.
+    ModuleBuilder builder("M.K.", 4);
+    builder.Cell(0, 1, 0, 0, 0, 0xE, 0x61);
+    builder.Cell(0, 2, 0, 0, 0, 0xE, 0x61);
+    builder.Cell(0, 3, 1, 0, 0, 0xD, 0x00);
+    ModuleConversion conversion;
+    std::string error;
+    ASSERT_TRUE(ConvertModule(builder.Build(1), conversion, error)) << error;
+    const std::vector<std::string> expected = {
+        "endless as a tracker plays it, its pattern loops never ending; 0:00.48 in zORV",
+        "E6x pattern loop at 2 places, first at position 0 row 1 channel 1: not played: they "
+        "never end",
+    };
+    EXPECT_EQ(ConversionSummary(conversion), expected);
+}
+
 TEST(ModuleConversion, ConvertedModulePlaysAtTheModulesPitch)
 {
     // A looped square of 32 bytes: a period p sounds 3579364 / p bytes a second, and a
