@@ -3,6 +3,7 @@
 #include "platform/dos/dos_process.h"
 #include "platform/dos/dos_vectors.h"
 #include "platform/dos/real_mode.h"
+#include "platform/dos/timer_periods.h"
 
 // The slots of the assembly entries (interrupt_entries.S). The program hooks the timer, and a
 // sound card's driver its interrupt line: a few of each are plenty.
@@ -12,6 +13,7 @@ extern "C" {
 InterruptRoutine gHookRoutines[kHookSlots];
 FarAddress gChainVectors[kChainSlots];
 volatile uint16_t gInterruptDepth = 0;
+volatile uint32_t gTimerPeriods = 0;
 
 void HookEntry0();
 void HookEntry1();
@@ -48,7 +50,20 @@ void DosSetVector(uint8_t vector, FarAddress address)
     DosInterrupt(&registers);
 }
 
-InterruptRoutine GetInterruptVector(uint8_t vector)
+// While the timer's interrupts are counted: the routine the count runs, and the vector's
+// routine as start-up found it.
+static bool countingTimerPeriods = false;
+static InterruptRoutine volatile timerRoutine = nullptr;
+static InterruptRoutine timerRoutineFound = nullptr;
+static FarAddress timerVectorFound;
+
+static void CountTimerPeriod()
+{
+    gTimerPeriods = gTimerPeriods + 1;
+    timerRoutine();
+}
+
+static InterruptRoutine RoutineOnVector(uint8_t vector)
 {
     const FarAddress address = DosGetVector(vector);
     if (address.segment == gProgramSegment) {
@@ -70,7 +85,15 @@ InterruptRoutine GetInterruptVector(uint8_t vector)
     return nullptr;
 }
 
-void SetInterruptVector(uint8_t vector, InterruptRoutine routine)
+InterruptRoutine GetInterruptVector(uint8_t vector)
+{
+    if (vector == kTimerVector && countingTimerPeriods) {
+        return timerRoutine;
+    }
+    return RoutineOnVector(vector);
+}
+
+static void InstallOnVector(uint8_t vector, InterruptRoutine routine)
 {
     for (int slot = 0; slot < kChainSlots; ++slot) {
         if (routine == kChainEntries[slot]) {
@@ -85,6 +108,40 @@ void SetInterruptVector(uint8_t vector, InterruptRoutine routine)
             return;
         }
     }
+}
+
+void SetInterruptVector(uint8_t vector, InterruptRoutine routine)
+{
+    if (vector == kTimerVector && countingTimerPeriods) {
+        // A far address is two words: with interrupts off no tick sees half of each.
+        DisableInterrupts();
+        timerRoutine = routine;
+        EnableInterrupts();
+        return;
+    }
+    InstallOnVector(vector, routine);
+}
+
+void StartCountingTimerPeriods()
+{
+    timerVectorFound = DosGetVector(kTimerVector);
+    timerRoutineFound = RoutineOnVector(kTimerVector);
+    timerRoutine = timerRoutineFound;
+    InstallOnVector(kTimerVector, CountTimerPeriod);
+    countingTimerPeriods = true;
+}
+
+bool StopCountingTimerPeriods()
+{
+    if (!countingTimerPeriods) {
+        return false;
+    }
+    DisableInterrupts();
+    const bool ownRoutineLeft = timerRoutine != timerRoutineFound;
+    DosSetVector(kTimerVector, timerVectorFound);
+    countingTimerPeriods = false;
+    EnableInterrupts();
+    return ownRoutineLeft;
 }
 
 // A chain entry pushes the flags and makes the far call itself; a routine of our own is

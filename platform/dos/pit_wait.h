@@ -1,4 +1,4 @@
-// Exact short waits from the interval timer's channel 2, which counts down from 65536 at
+// Exact short waits from the wait counter (wait_counter.h), which counts down from 65536 at
 // 1,193,182 Hz and wraps: a wait adds up the steps between readings until enough ticks have
 // passed. A reading must come at least every 54 ms, or a whole turn goes uncounted.
 //

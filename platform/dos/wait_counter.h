@@ -1,13 +1,24 @@
-// The interval timer's channel 2, which the delays count on. Channel 0, the timer interrupt,
-// belongs to the program's timer service; start-up only checks it is given back.
+// The counter that the waits read: channel 0 of the interval timer, whose count and output
+// pin, with the timer interrupts counted, give the input ticks passed (timer_clock.h).
+// Channel 2 and its gate in port 61h are never touched. Channel 0 belongs to the program's
+// timer service; start-up only checks it is given back.
 #pragma once
 #include <stdint.h>
 
-// Lets channel 2 run freely (gate on, speaker off); StopWaitCounter puts port 61h back.
+// Counts the timer interrupts from now on (vector 08h then holds the platform's counting
+// entry, under whatever routine the program installs there) and takes the first reading.
 void StartWaitCounter();
+
+// Gives vector 08h back as start-up found it, and the timer its standard rate when the
+// program left its own routine there.
 void StopWaitCounter();
 
+// The input ticks passed, as a counter that runs down from 65535 and wraps, at 1,193,182 Hz.
 uint16_t ReadWaitCounter();
+
+// Called by PortOut before each write to the timer's ports 40h and 43h: the waits follow the
+// counter when the program loads it anew.
+void NoteTimerPortWrite(uint16_t port, uint8_t value);
 
 // Channel 0 at its standard rate, 18.2 times a second.
 void SetStandardTimerRate();

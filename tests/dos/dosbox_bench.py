@@ -161,7 +161,7 @@ class DosBox:
             "render": {"scaler": "none", "aspect": "false", "frameskip": "0"},
             "cpu": {"core": "normal", "cycles": f"fixed {CYCLES}"},
             "sblaster": {"sbtype": "sbpro2", "sbbase": "220", "irq": "7", "dma": "1"},
-            "speaker": {"pcspeaker": "false"},
+            "speaker": {"pcspeaker": "true"},  # as DOSBox has it, and users keep it
         }
         for section, values in (settings or {}).items():
             sections.setdefault(section, {}).update(values)
@@ -523,11 +523,25 @@ def session_edges(work, zorv, _):
         with open(os.path.join(folder, f"{name}.KEY"), "wb") as out:
             out.write(text)
     shipped = set(os.listdir(folder))
+    # The runs need no window and measure no time: they run side by side.
     box = DosBox(folder, bracketed("ZORV.EXE < NUL > EMPTY.TXT") +
                  with_status("ZORV.EXE < PART.KEY > PART.TXT", "PARTL") +
                  with_status("ZORV.EXE < DEVICES.KEY > DEVICES.TXT", "DEVL") +
                  ["SET BLASTER=", "SET ZORVDIAG=1", "ZORV.EXE < NUL > NOCARD.TXT"])
-    box.wait()
+    irq9 = DosBox(prepare_drive(os.path.join(work, "edges-irq9")),
+                  ["SET ZORVDIAG=1", "ECHO %BLASTER% > BLASTER.TXT", "ZORV.EXE < NUL > IRQ9.TXT"],
+                  settings={"sblaster": {"irq": "9"}})
+    machines = {machine: DosBox(prepare_drive(os.path.join(work, f"edges-{machine}")),
+                                with_status("ZORV.EXE > NOVGA.TXT"),
+                                settings={"dosbox": {"machine": machine}})
+                for machine in ("ega", "cga", "hercules")}
+    started = [box, irq9] + list(machines.values())
+    try:
+        for each in started:
+            each.wait()
+    finally:
+        for each in started:
+            each.stop()
     check(console_text(box, "EMPTY.TXT").endswith(CREDITS_END),
           "ZORV < NUL leaves the title screen as Esc does, credits and all")
     check_machine_given_back(box, "0")
@@ -554,18 +568,11 @@ def session_edges(work, zorv, _):
     check(console_text(box, "NOCARD.TXT").endswith("ZORVDIAG sound no card\n"),
           "ZORVDIAG says no card when none started", console_text(box, "NOCARD.TXT")[-60:])
 
-    box = DosBox(prepare_drive(os.path.join(work, "edges-irq9")),
-                 ["SET ZORVDIAG=1", "ECHO %BLASTER% > BLASTER.TXT", "ZORV.EXE < NUL > IRQ9.TXT"],
-                 settings={"sblaster": {"irq": "9"}})
-    box.wait()
-    played = re.search(r"ZORVDIAG sound (\d+) Hz", console_text(box, "IRQ9.TXT"))
-    check("I9" in box.read("BLASTER.TXT") and played is not None and int(played[1]) > 0,
-          "a card on IRQ 9 (BLASTER's I9) plays", box.read("BLASTER.TXT").strip())
+    played = re.search(r"ZORVDIAG sound (\d+) Hz", console_text(irq9, "IRQ9.TXT"))
+    check("I9" in irq9.read("BLASTER.TXT") and played is not None and int(played[1]) > 0,
+          "a card on IRQ 9 (BLASTER's I9) plays", irq9.read("BLASTER.TXT").strip())
 
-    for machine in ("ega", "cga", "hercules"):
-        box = DosBox(prepare_drive(os.path.join(work, f"edges-{machine}")),
-                     with_status("ZORV.EXE > NOVGA.TXT"), settings={"dosbox": {"machine": machine}})
-        box.wait()
+    for machine, box in machines.items():
         check(console_text(box, "NOVGA.TXT") == "ZORV needs a VGA; this machine has none\n" and
               exit_status(box) == "1",
               f"on {machine} the program refuses with one line and status 1",

@@ -77,7 +77,7 @@ TEST(PitWaitTest, ANoughtWaitIsOverAtTheFirstReading)
     EXPECT_TRUE(PitWaitOver(&wait, 500));
 }
 
-// A simulated channel 2: the counter runs down from its reading, one tick at a time.
+// A simulated wait counter: it runs down from its reading, one tick at a time.
 struct Counter {
     uint32_t ticksPassed = 0;
     uint32_t biosTicks = 7;

@@ -2,7 +2,8 @@
 """ZORV.EXE's sound in DOSBox: a whole visit (title screen, questionnaire, Quit) on a Sound
 Blaster Pro and on a Sound Blaster 16, each compared with zorv-render of the song at the rate
 the card plays; on a machine too slow for the music, Esc acted on; and the settings that find
-no card, which must run silently and end cleanly.
+no card, which must run silently and end cleanly. DOSBox's PC speaker is on, as users keep
+it: no level may stand under the sound.
 Every run must leave the vectors, the mask, the timer and the video mode as it found them.
 
 usage: dos_sound_test.py BUILD_DOS ZORV_RENDER
@@ -26,6 +27,7 @@ MUSIC = os.path.join(ROOT, "assets", "zorv.dat")
 SHIPPED_CONFIG = os.path.join(ROOT, "platform", "dos", "dosbox.conf")
 CREDITS_END = "-=zORV-1995=-"
 QUIET_PEAK = 64  # of 32767: what 8-bit silence and DOSBox's mixer leave at most
+CONSTANT_LEVEL = 0.003 * 32768  # the largest mean a second of the capture may hold
 
 # The questionnaire answered: a nickname, twenty answers, a release and a reason, each list
 # ended by an empty line, then a key at the closing message.
@@ -116,6 +118,13 @@ def visit(build_dos, zorv_render, sbtype, rate, bits, scratch, hdma=5, actions=V
                       "%.4f" % c.tail_gain)
         checks.expect(c.after_seconds > 2 and c.silence_peak <= QUIET_PEAK,
                       "after the end: peak %d over %.2f s" % (c.silence_peak, c.after_seconds))
+        # The PC speaker's level would stand through the whole capture. Under 8-bit music
+        # the samples, cut to the step below, hold half a step (128) more.
+        level = sound_compare.Sound(result.wav).largest_constant_level()
+        allowed = CONSTANT_LEVEL + (128 if bits == 8 else 0)
+        checks.expect(level <= allowed, "a constant level of %.0f (of 32768) stands under "
+                                        "the sound, more than %.0f" % (level, allowed))
+        checks.report += "; constant level %.0f" % level
         return checks
     finally:
         shutil.rmtree(result.folder, ignore_errors=True)

@@ -38,7 +38,7 @@ oplmode=none
 [gus]
 gus=false
 [speaker]
-pcspeaker=false
+pcspeaker=true
 tandy=off
 disney=false
 [autoexec]
@@ -148,7 +148,8 @@ def run(build_dos, music, actions, cycles=30000, sbtype="sbpro2", hdma=5,
     """Runs ZORV.EXE. actions: (seconds, "key", [names]) or (seconds, "type", text), each
     the given seconds after the one before has been sent (the first after the start), so
     that a slow machine's typing never runs into the keys after it. hdma is a Sound Blaster 16's 16-bit channel (the
-    8-bit one, 1, leaves it none of its own). blaster None leaves the variable unset. The
+    8-bit one, 1, leaves it none of its own). blaster None leaves the variable unset. The PC
+    speaker is on, as DOSBox has it unless told otherwise. The
     run's files stay in result.folder (keep names it), for the caller to remove."""
     folder = keep or tempfile.mkdtemp(prefix="zorv_dosbox_")
     drive = os.path.join(folder, "drive")

@@ -47,6 +47,18 @@ class Sound:
         chunk = self.samples[2 * int(start_seconds * self.rate):2 * int(end_seconds * self.rate)]
         return max(map(abs, chunk)) if chunk else 0
 
+    def largest_constant_level(self, window=1.0):
+        """The largest mean of either side over a window, against the whole capture: a level
+        held under the sound (DOSBox's PC speaker, once port 61h is written)."""
+        step = int(self.rate * window)
+        largest = 0.0
+        for first in range(0, max(1, self.frames - step + 1), step):
+            for side in (0, 1):
+                chunk = self.samples[2 * first + side:2 * (first + step):2]
+                if chunk:
+                    largest = max(largest, abs(sum(chunk) / len(chunk)))
+        return largest
+
     def last_sound(self):
         """The time just after the last sample that is not silence."""
         for i in range(len(self.samples) - 1, -1, -1):
