@@ -26,7 +26,8 @@ const kSoundRate = 22050;
 const kAnswers = ['Dude', ...Array.from({length: 20}, (_, i) => `A ${i + 2}`),
     'first release', '', 'because', ''];
 
-// One visit, at machine times in ms: each step's keys are pressed, or its screen taken.
+// One visit, at machine times in ms: each step's keys are pressed, or its screen taken. The
+// questionnaire has time to spare for a page that types slowly on a loaded machine.
 const kVisit = [
     {at: 3000, screen: 'title'},
     {at: 3000, keys: ['ArrowDown']},
@@ -36,12 +37,12 @@ const kVisit = [
     {at: 3600, keys: ['Enter']},
     {at: 4100, screen: 'form'},
     {at: 4100, answers: kAnswers},
-    {at: 5500, screen: 'filled'},
-    {at: 5500, keys: ['Space']},
-    {at: 8500, screen: 'back'},
-    {at: 8500, keys: ['Escape']},
+    {at: 7500, screen: 'filled'},
+    {at: 7500, keys: ['Space']},
+    {at: 10500, screen: 'back'},
+    {at: 10500, keys: ['Escape']},
 ];
-const kEndOfVisit = 12500;
+const kEndOfVisit = 14500;
 
 const kScriptKeys = {ArrowDown: 'down', ArrowUp: 'up', Enter: 'enter', Space: 'space', Escape: 'esc'};
 
@@ -318,18 +319,18 @@ describe('a visit through the page', () => {
 
     test('the sound played is the song as zorv-render plays it, at its speed', async () => {
         const rendered = path.join(folder, 'render.wav');
-        const render = spawnSync(zorvRender, [music, rendered, '--seconds', '14'], {encoding: 'utf8'});
+        const render = spawnSync(zorvRender, [music, rendered, '--seconds', '16'], {encoding: 'utf8'});
         assert.equal(render.status, 0, render.stderr);
         const song = envelope(wavFrames(await fs.readFile(rendered)));
         const played = envelope(await tappedSound(page));
-        assert.ok(played.length > seconds(9.5), `${played.length} envelope bins played`);
-        // Half seconds past the fade-in, off the questionnaire (3.6 s to 5.5 s, where the
-        // typing may hold the page up), and before the fade-out that follows Esc at 8.5 s;
+        assert.ok(played.length > seconds(11.5), `${played.length} envelope bins played`);
+        // Half seconds past the fade-in, off the questionnaire (3.6 s to 7.5 s, where the
+        // typing may hold the page up), and before the fade-out that follows Esc at 10.5 s;
         // each matched on its own, so that a moment the machine held the page up spoils only
         // its own (and the sound after it may come later): the median must match, and the
         // median pace between two 1.5 s apart.
         const first = bestLag(played, song, seconds(1.5), seconds(3.5), 0, seconds(1));
-        const starts = [1.5, 2, 2.5, 3, 5.5, 6, 6.5, 7, 7.5, 8];
+        const starts = [1.5, 2, 2.5, 3, 7.5, 8, 8.5, 9, 9.5, 10];
         const windows = starts.map(start => ({start, ...bestLag(played, song, seconds(start),
             seconds(start + 0.5), first.lag - seconds(0.1), first.lag + seconds(1))}));
         const median = values => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -472,11 +473,47 @@ describe('the machine\'s clock held up by the page', () => {
     });
 });
 
+// A drop of several files at once, as a person drops a selection from their desktop.
+async function dropFiles(page, files) {
+    await page.evaluate(named => {
+        const transfer = new DataTransfer();
+        for (const {name, base64} of named)
+            transfer.items.add(new File([Uint8Array.from(atob(base64), c => c.charCodeAt(0))], name));
+        document.body.dispatchEvent(new DragEvent('drop',
+            {dataTransfer: transfer, bubbles: true, cancelable: true}));
+    }, files.map(({name, bytes}) => ({name, base64: Buffer.from(bytes).toString('base64')})));
+}
+
+async function untilNotice(page, pattern) {
+    await page.waitForFunction(source => new RegExp(source).test(
+        document.getElementById('notice').textContent), {timeout: 10000}, pattern.source);
+    return page.$eval('#notice', element => element.textContent);
+}
+
+// Music files the loader refuses, a module the converter refuses, and what the page says.
+function brokenDrops(musicBytes) {
+    const header = musicBytes.subarray(0, 12);
+    const garbage = Buffer.alloc(2000);
+    for (let i = 0; i < garbage.length; ++i)
+        garbage[i] = (i * 7919 + 13) & 0xFF;
+    const badSize = Buffer.from(musicBytes);
+    badSize.writeUInt32LE(0x7FFFFFF0, 16);  // the first chunk's size
+    return [
+        {name: 'cut.dat', bytes: musicBytes.subarray(0, 1000), says: /ends early/},
+        {name: 'noise.dat', bytes: Buffer.concat([header, garbage]), says: /ends early|not a music file/},
+        {name: 'huge.dat', bytes: badSize, says: /ends early|more memory/},
+        {name: 'cut.mod', bytes: makeModule().subarray(0, 1184), says: /This module is damaged/},
+        {name: 'notes.txt', bytes: Buffer.from('just some words\n'), says: /neither a music file nor a module/},
+    ];
+}
+
 describe('files dropped onto the page', () => {
     let page;
+    const errors = [];
 
     before(async () => {
         page = await openPage(chromium.browser, server.address);
+        page.on('pageerror', error => errors.push(error.message));
         await page.evaluate(kBase64);
         await page.click('#cover');
         await untilMachineTime(page, 500);
@@ -485,8 +522,70 @@ describe('files dropped onto the page', () => {
 
     after(async () => page?.close());
 
+    test('a file the loader or the converter refuses is refused in plain words; the tune plays on',
+        async () => {
+            for (const {name, bytes, says} of brokenDrops(await fs.readFile(music))) {
+                await page.evaluate(() => { document.getElementById('notice').textContent = ''; });
+                await dropFile(page, name, bytes);
+                const notice = await untilNotice(page, /./);
+                assert.ok(notice.startsWith(`${name}: `), notice);
+                assert.match(notice, says, name);
+                assert.doesNotMatch(notice, /byte|tag|0x/, `${name}: words a visitor reads`);
+                const playing = await page.evaluate(() => ({same: zorvPage.module === window.firstModule,
+                    at: zorvPage.module._zorv_machine_milliseconds()}));
+                assert.ok(playing.same, `${name}: the program runs on`);
+                await untilMachineTime(page, playing.at + 100);
+            }
+        });
+
+    test('of two files in one drop the first music file is taken, and the notice says so',
+        async () => {
+            const module = makeModule();
+            await dropFiles(page, [{name: 'words.txt', bytes: Buffer.from('words')},
+                {name: 'two.mod', bytes: module}]);
+            const notice = await untilNotice(page, /^Playing two\.mod/);
+            assert.ok(notice.startsWith('Playing two.mod, the first music file of the 2 dropped.'),
+                notice);
+            await page.evaluate(() => { window.firstModule = zorvPage.module; });
+        });
+
+    test('when two drops overlap, the last one dropped wins', async () => {
+        const bytes = await fs.readFile(music);
+        await dropFile(page, 'first.mod', makeModule());
+        await dropFile(page, 'last.dat', bytes);
+        await untilNotice(page, /^Playing last\.dat/);
+        await new Promise(resolve => setTimeout(resolve, 500));
+        assert.equal(await page.$eval('#notice', element => element.textContent), 'Playing last.dat.');
+        assert.ok((await runningMusic(page)).equals(bytes));
+        await page.evaluate(() => { window.firstModule = zorvPage.module; });
+    });
+
+    test('a drop during the questionnaire waits for the title screen and costs no answer',
+        async () => {
+            await untilMachineTime(page, await page.evaluate(() =>
+                zorvPage.module._zorv_machine_milliseconds()) + 3000);
+            await pressKey(page, 'Enter');
+            await page.waitForFunction(() => zorvPage.module._zorv_frame_width() === 640);
+            await typeText(page, 'Abc');
+            const bytes = await fs.readFile(music);
+            await dropFile(page, 'later.dat', bytes);
+            await untilNotice(page, /later\.dat plays when the title screen shows again/);
+            await new Promise(resolve => setTimeout(resolve, 300));
+            assert.ok(await page.evaluate(() => zorvPage.module === window.firstModule));
+            assert.ok(textRows(await pageDump(page)).some(row => row.endsWith('Abc')));
+            // An empty nickname ends the questionnaire at once; the title screen brings the tune.
+            for (let i = 0; i < 3; ++i)
+                await pressKey(page, 'Backspace');
+            await pressKey(page, 'Enter');
+            await page.waitForFunction(() => zorvPage.module !== window.firstModule, {timeout: 10000});
+            assert.ok((await runningMusic(page)).equals(bytes));
+            assert.deepEqual(errors, []);
+            await page.evaluate(() => { window.firstModule = zorvPage.module; });
+        });
+
     test('what is no module leaves the program playing and says why, in plain text', async () => {
         const name = '<b>notes</b>.txt';
+        await page.evaluate(() => { document.getElementById('notice').textContent = ''; });
         await dropFile(page, name, Buffer.from('just some words\n'));
         await page.waitForFunction(() => document.getElementById('notice').textContent !== '');
         const notice = await page.$eval('#notice', element =>
@@ -505,7 +604,7 @@ describe('files dropped onto the page', () => {
         assert.equal(conversion.status, 0, conversion.stderr);
         await dropFile(page, 'tune.mod', module);
         await page.waitForFunction(() =>
-            document.getElementById('notice').textContent === 'Playing tune.mod.');
+            document.getElementById('notice').textContent.startsWith('Playing tune.mod.'));
         assert.ok(await page.evaluate(() => zorvPage.module !== window.firstModule));
         assert.ok((await runningMusic(page)).equals(await fs.readFile(musicPath)));
         await untilMachineTime(page, 100);

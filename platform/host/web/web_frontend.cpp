@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/dsmf/dsmf_writer.h"
 #include "lib/dsmf/file_bytes.h"
-#include "lib/module_conversion/module_conversion.h"
 #include "platform/host/machine/data_directory.h"
 #include "platform/host/machine/machine.h"
 #include "platform/host/output/display_dump.h"
@@ -19,6 +17,7 @@
 #include "platform/host/output/presentation.h"
 #include "platform/host/output/vga_cadence.h"
 #include "platform/host/web/dom_keys.h"
+#include "platform/host/web/dropped_music.h"
 
 namespace {
 
@@ -109,7 +108,8 @@ struct PagePicture {
 PagePicture picture;
 int32_t place[4];
 std::vector<uint8_t> dump;
-std::string conversionError;
+std::string dropRefusal, conversionSummary;
+char keyCode[32];
 std::string consoleText;
 
 // The target rows that show a frame row that changed, as [first, last); all of them when
@@ -222,11 +222,20 @@ EMSCRIPTEN_KEEPALIVE int zorv_frame_width()
     return picture.frame.width;
 }
 
-// A key pressed on the page (its event's code and PageModifier bits) into the BIOS buffer;
-// answers the key value, 0 when the key gives nothing.
-EMSCRIPTEN_KEEPALIVE int zorv_key(const char* code, int modifiers)
+// Where the page writes a key event's code ("KeyA", "ArrowUp", ...) for zorv_key: the page
+// calls the program's functions directly, as a call through ccall while the program waits
+// would wait for the program's end.
+EMSCRIPTEN_KEEPALIVE char* zorv_key_code()
 {
-    const uint16_t key = PageKeyCode(code, static_cast<unsigned>(modifiers));
+    return keyCode;
+}
+
+// The key pressed on the page (its event's code in zorv_key_code(), and PageModifier bits)
+// into the BIOS buffer; answers the key value, 0 when the key gives nothing.
+EMSCRIPTEN_KEEPALIVE int zorv_key(int modifiers)
+{
+    keyCode[sizeof keyCode - 1] = '\0';
+    const uint16_t key = PageKeyCode(keyCode, static_cast<unsigned>(modifiers));
     if (key != 0)
         host::PushKey(key);
     return key;
@@ -277,17 +286,29 @@ EMSCRIPTEN_KEEPALIVE uint32_t zorv_display_dump_size()
     return static_cast<uint32_t>(dump.size());
 }
 
-// A module of the MOD family in the file `from` as a music file `to`; answers "" or why not.
+// Whether the program's loader takes the music file at path: "" or why not, in plain words.
+// Called before the program runs, on the machine it will reset.
+EMSCRIPTEN_KEEPALIVE const char* zorv_check_music(const char* path)
+{
+    dropRefusal = MusicFileRefusal(path);
+    return dropRefusal.c_str();
+}
+
+// A module of the MOD family in the file `from` as a music file `to`: "" or why not, in plain
+// words; zorv_conversion_summary() then gives the converter's account, a line each.
 EMSCRIPTEN_KEEPALIVE const char* zorv_convert_module(const char* from, const char* to)
 {
-    std::vector<uint8_t> module, bytes;
-    ModuleConversion conversion;
-    conversionError.clear();
-    if (LoadBytes(from, module, conversionError) &&
-        ConvertModule(module, conversion, conversionError) &&
-        EncodeDsmf(conversion.song, bytes, conversionError))
-        SaveBytes(to, bytes, conversionError);
-    return conversionError.c_str();
+    std::vector<std::string> lines;
+    dropRefusal = ModuleRefusal(from, to, lines);
+    conversionSummary.clear();
+    for (const std::string& line : lines)
+        conversionSummary += line + "\n";
+    return dropRefusal.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zorv_conversion_summary()
+{
+    return conversionSummary.c_str();
 }
 
 } // extern "C"

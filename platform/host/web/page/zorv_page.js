@@ -52,6 +52,8 @@
     let sound = null;     // {context, node}, or null: the page runs silently
     let music = null;     // what the running program plays: {bytes, isModule}, null: zorv.dat
     let touchFirst = matchMedia('(pointer: coarse)').matches;
+    let leaving = false;      // Esc or Quit was given the program: it fades out and ends
+    let titleShown = false;   // the title screen has shown: text mode now is the questionnaire
     let fileWritten = false;  // the questionnaire's file is whole: its closing message waits
     let drawing = false;      // a frame is asked for
     let noticeTimer = 0;
@@ -159,8 +161,10 @@
             return;
         if (window.devicePixelRatio !== laidOutRatio)
             layOut();
-        if (drawPicture())
+        if (drawPicture()) {
             describeScreen();
+            playWaitingTune();
+        }
         takeConsoleText();
         if (page.ended === null)
             askForFrame();
@@ -196,6 +200,7 @@
             text = page.ended === null ? 'The console: its text is read out as it comes.' :
                 'zORV has ended; the credits stand on the console.';
         } else {
+            titleShown = true;
             const marked = markedEntry();
             const entries = kMenu.entries.map((entry, i) => i === marked ? `${entry} (marked)` : entry);
             text = `zORV's title screen. Menu: ${entries.join(', ')}.`;
@@ -274,14 +279,38 @@
         const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
             (event.altKey ? 4 : 0) | (event.getModifierState('CapsLock') ? 8 : 0) |
             (event.getModifierState('NumLock') ? 16 : 0);
-        const key = running.ccall('zorv_key', 'number', ['string', 'number'], [event.code, modifiers]);
+        noteLeaving(event.code);
+        const key = sendKey(event.code, modifiers);
         const plain = !event.ctrlKey && !event.altKey && !/^F\d+$/.test(event.code);
         if (kProgramKeys.has(event.code) || (key !== 0 && plain))
             event.preventDefault();
     }
 
+    // Whether this key, given the program now, makes it leave: Esc on the title screen, or
+    // Enter there with the marker on Quit.
+    function noteLeaving(code) {
+        if (!running || inTextMode())
+            return;
+        const enter = code === 'Enter' || code === 'NumpadEnter';
+        if (code === 'Escape' || (enter && markedEntry() === kMenu.entries.length - 1))
+            leaving = true;
+    }
+
+    // The key with this event code into the program's keyboard: its key value, 0 for none.
+    // Written into the program's memory for it, as a call through ccall while the program
+    // waits (as it nearly always does) would answer only once the program has ended.
+    function sendKey(code, modifiers) {
+        const at = running._zorv_key_code();
+        const bytes = new TextEncoder().encode(code.slice(0, 31));
+        running.HEAPU8.set(bytes, at);
+        running.HEAPU8[at + bytes.length] = 0;
+        return running._zorv_key(modifiers);
+    }
+
     function pressKey(code) {
-        running?.ccall('zorv_key', 'number', ['string', 'number'], [code, 0]);
+        noteLeaving(code);
+        if (running)
+            sendKey(code, 0);
     }
 
     // --- touch ---------------------------------------------------------------------------
@@ -475,12 +504,17 @@
                 made.FS.writeFile('/data/zorv.dat', shipped);
         } else if (chosen.isModule) {
             made.FS.writeFile('dropped.mod', chosen.bytes);
-            const error = made.ccall('zorv_convert_module', 'string', ['string', 'string'],
+            const refusal = made.ccall('zorv_convert_module', 'string', ['string', 'string'],
                 ['dropped.mod', 'zorv.dat']);
-            if (error)
-                throw new Error(error);
+            if (refusal)
+                throw new Error(refusal);
+            chosen.summary = made.UTF8ToString(made._zorv_conversion_summary()).trim();
         } else {
+            // The program's own loader has the first word on it.
             made.FS.writeFile('zorv.dat', chosen.bytes);
+            const refusal = made.ccall('zorv_check_music', 'string', ['string'], ['zorv.dat']);
+            if (refusal)
+                throw new Error(refusal);
         }
         return made;
     }
@@ -494,6 +528,8 @@
         page.firstFrameAt = null;
         page.startedAt = performance.now();
         fileWritten = false;
+        leaving = false;
+        titleShown = false;
         leave.hidden = false;
         again.hidden = true;
         sound?.context.resume();
@@ -507,12 +543,14 @@
     function onProgramEnd(status) {
         page.ended = status;
         sound?.context.suspend();
+        leaving = false;
         leave.hidden = true;
         again.hidden = false;
         showTyping();
         askForFrame();
         if (document.activeElement === canvas || document.activeElement === document.body)
             again.focus();
+        playWaitingTune();
     }
 
     async function playAgain() {
@@ -542,25 +580,73 @@
         return bytes.length >= 12 && tag(0) === 'RIFF' && tag(8) === 'DSMF';
     }
 
+    // The lines of the converter's account the notice shows.
+    const kSummaryLines = 3;
+
+    let drops = 0;        // files dropped so far: the last one dropped wins
+    let waitingTune = null;  // {made, chosen, name}: a tune held until the title screen shows
+
+    // The first file of a drop that is music the program takes; the current tune plays on
+    // when none is, and the notice says why of each.
     async function onDrop(event) {
         event.preventDefault();
-        const file = event.dataTransfer.files[0];
-        if (!file)
+        const files = [...event.dataTransfer.files];
+        if (files.length === 0)
             return;
-        const bytes = new Uint8Array(await file.arrayBuffer());
-        const chosen = {bytes, isModule: !isMusicFile(bytes)};
-        try {
-            const made = await prepare(chosen);
-            say(`Playing ${file.name}.`);
-            if (page.started) {
-                run(made, chosen);
-            } else {
-                prepared = made;
-                music = chosen;
+        const drop = ++drops;
+        const refusals = [];
+        for (const file of files) {
+            const bytes = new Uint8Array(await file.arrayBuffer());
+            const chosen = {bytes, isModule: !isMusicFile(bytes)};
+            let made;
+            try {
+                made = await prepare(chosen);
+            } catch (error) {
+                refusals.push(`${file.name}: ${error.message}`);
+                continue;
             }
-        } catch (error) {
-            say(`${file.name}: ${error.message}`);
+            if (drop !== drops)
+                return;
+            const which = files.length > 1 ? `, the first music file of the ${files.length} dropped` : '';
+            const summary = chosen.summary?.split('\n').slice(0, kSummaryLines).join('\n');
+            takeTune(made, chosen, `${file.name}${which}`, summary);
+            return;
         }
+        if (drop === drops)
+            say(refusals.join('\n'));
+    }
+
+    // A tune dropped: played at once on the title screen, after the end and behind the cover;
+    // in the questionnaire and while the program leaves, it waits for the title screen (or
+    // the end), so that no answer is lost.
+    function takeTune(made, chosen, name, summary) {
+        const account = summary ? `\n${summary}` : '';
+        if (!page.started) {
+            prepared = made;
+            music = chosen;
+            say(`Playing ${name}.${account}`);
+        } else if (mustWait()) {
+            waitingTune = {made, chosen};
+            say(`${name} plays when the title screen shows again.${account}`);
+        } else {
+            waitingTune = null;
+            run(made, chosen);
+            say(`Playing ${name}.${account}`);
+        }
+    }
+
+    // Whether a new tune must wait: the program is in the questionnaire, or leaving.
+    function mustWait() {
+        return page.ended === null && ((titleShown && inTextMode()) || leaving);
+    }
+
+    // The tune held back, once the title screen shows again (or the program has ended).
+    function playWaitingTune() {
+        if (!waitingTune || mustWait())
+            return;
+        const {made, chosen} = waitingTune;
+        waitingTune = null;
+        run(made, chosen);
     }
 
     // --- the page's start ----------------------------------------------------------------
