@@ -20,6 +20,10 @@ TEST(BiosClock, SetTimeGivesTheTickCountThatReadsBackTheSame)
         {12, 0, 0, 0, kBiosTicksPerDay / 2, 0},
         {23, 59, 7, 0, static_cast<uint32_t>((86400 - 53) * double{kBiosTicksPerDay} / 86400 + 1),
          5},
+        // The day's last tick reads 23:59:59.94; a time after it holds there.
+        {23, 59, 59, 94, kBiosTicksPerDay - 1, 94},
+        {23, 59, 59, 95, kBiosTicksPerDay - 1, 94},
+        {23, 59, 59, 99, kBiosTicksPerDay - 1, 94},
     };
     for (const TimeCase& t : kTimes) {
         host::BiosClock clock;
@@ -30,6 +34,29 @@ TEST(BiosClock, SetTimeGivesTheTickCountThatReadsBackTheSame)
         EXPECT_EQ(now.minute, t.minute);
         EXPECT_EQ(now.second, t.second);
         EXPECT_EQ(host::BiosClockHundredths(clock), t.hundredthsRead);
+    }
+}
+
+// Setting the time leaves the date alone, however near midnight: the date moves on at the
+// next tick's rollover.
+TEST(BiosClock, ATimeAfterTheDaysLastTickKeepsTheDateUntilTheRollover)
+{
+    for (const int hundredths : {95, 99}) {
+        host::BiosClock clock;
+        ASSERT_TRUE(host::BiosClockSetDate(clock, 1999, 12, 31));
+        ASSERT_TRUE(host::BiosClockSetTime(clock, 23, 59, 59, hundredths));
+        const host::LocalTime set = host::BiosClockNow(clock);
+        EXPECT_EQ(set.year, 1999) << hundredths;
+        EXPECT_EQ(set.month, 12) << hundredths;
+        EXPECT_EQ(set.day, 31) << hundredths;
+        EXPECT_EQ(set.hour, 23) << hundredths;
+        host::BiosClockTick(clock);
+        EXPECT_EQ(clock.ticks, 0u) << hundredths;
+        const host::LocalTime next = host::BiosClockNow(clock);
+        EXPECT_EQ(next.year, 2000) << hundredths;
+        EXPECT_EQ(next.month, 1) << hundredths;
+        EXPECT_EQ(next.day, 1) << hundredths;
+        EXPECT_EQ(next.hour, 0) << hundredths;
     }
 }
 

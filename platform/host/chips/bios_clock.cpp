@@ -1,5 +1,7 @@
 #include "platform/host/chips/bios_clock.h"
 
+#include <algorithm>
+
 #include "platform/host/chips/calendar.h"
 
 namespace host {
@@ -54,15 +56,17 @@ uint8_t BiosClockHundredths(const BiosClock& clock)
 }
 
 // The tick count whose time of day is the given one, rounded up, so that reading the
-// clock straight back gives the time that was set.
+// clock straight back gives the time that was set. A time past the day's last tick
+// (23:59:59.95 and later) holds at that tick: a count of a whole day would read as hour 24,
+// and only the midnight rollover moves the date on, at the next tick, as it does every day.
 bool BiosClockSetTime(BiosClock& clock, int hour, int minute, int second, int hundredths)
 {
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
         hundredths < 0 || hundredths > 99)
         return false;
     const uint64_t target = ((hour * 60ull + minute) * 60 + second) * 100 + hundredths;
-    clock.ticks = static_cast<uint32_t>((target * kBiosTicksPerDay + kHundredthsPerDay - 1) /
-                                        kHundredthsPerDay);
+    const uint64_t ticks = (target * kBiosTicksPerDay + kHundredthsPerDay - 1) / kHundredthsPerDay;
+    clock.ticks = static_cast<uint32_t>(std::min<uint64_t>(ticks, kBiosTicksPerDay - 1));
     return true;
 }
 
