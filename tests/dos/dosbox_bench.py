@@ -587,14 +587,25 @@ def form_keys(visits):
     return keys + b"\x00\x50\r"
 
 
+# The name DOSBox's function 5Ah makes first in every session, on a file that an earlier
+# failure could have left: a program that made its temporary file with 5Ah took it over.
+STRAY_NAME = "NWLRBBMQ"
+STRAY_TEXT = b"a file of someone else's\r\n" * 40
+
+
 def floppy_image(folder, name, filler=0):
-    """A FAT floppy with the program and its music, and a file that fills all but `filler`
-    bytes of it when asked."""
+    """A FAT floppy with the program and its music, a stray file of DOSBox's first made-up
+    name, and a file that fills all but `filler` bytes of it when asked."""
     image = os.path.join(folder, name)
     subprocess.run(["mkfs.fat", "-C", image, "1440"], check=True, capture_output=True)
+    stray = os.path.join(folder, STRAY_NAME)
+    with open(stray, "wb") as out:
+        out.write(STRAY_TEXT)
     for source, target in ((os.path.join(DOS_BUILD, "ZORV.EXE"), "ZORV.EXE"),
-                           (os.path.join(SOURCE, "assets", "zorv.dat"), "ZORV.DAT")):
+                           (os.path.join(SOURCE, "assets", "zorv.dat"), "ZORV.DAT"),
+                           (stray, STRAY_NAME)):
         subprocess.run(["mcopy", "-i", image, source, "::" + target], check=True)
+    os.remove(stray)
     if filler:
         free = int(re.search(r"([\d ]+) bytes free",
                              subprocess.run(["mdir", "-i", image, "::"], capture_output=True,
@@ -610,6 +621,11 @@ def floppy_files(image):
     listing = subprocess.run(["mdir", "-b", "-i", image, "::"], capture_output=True, text=True,
                              check=True).stdout
     return sorted(line.strip().split("/")[-1] for line in listing.splitlines() if line.strip())
+
+
+def floppy_file(image, name):
+    return subprocess.run(["mtype", "-i", image, "::" + name], capture_output=True,
+                          check=True).stdout
 
 
 def fat_check(image):
@@ -635,14 +651,16 @@ def session_floppy(work, zorv, _):
     check(status == 0 and "share" not in report,
           "after two applications under one nickname the floppy's file system is whole "
           "(fsck.fat -n)", report)
-    check(floppy_files(whole) == ["DUDE.APP", "ZORV.DAT", "ZORV.EXE"],
-          "the floppy holds the application and nothing else of the form's", floppy_files(whole))
+    check(floppy_files(whole) == ["DUDE.APP", STRAY_NAME, "ZORV.DAT", "ZORV.EXE"] and
+          floppy_file(whole, STRAY_NAME) == STRAY_TEXT,
+          "the floppy holds the application and nothing else of the form's, and a file of a "
+          "name DOSBox makes up is left as it was", floppy_files(whole))
     check(exit_status(box, "WL") == "0", "and the program ended with status 0")
     check("Could not write DUDE.APP: disk full" in console_text(box, "FULL.TXT"),
           "on a full floppy the form says it could not write the application",
           console_text(box, "FULL.TXT")[-300:])
     status, report = fat_check(full)
-    check(status == 0 and floppy_files(full) == ["FILLER", "ZORV.DAT", "ZORV.EXE"],
+    check(status == 0 and floppy_files(full) == ["FILLER", STRAY_NAME, "ZORV.DAT", "ZORV.EXE"],
           "and leaves neither the application nor its temporary file, the file system whole",
           (floppy_files(full), report))
 
