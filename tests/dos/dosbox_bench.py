@@ -509,50 +509,75 @@ def files_left(box, shipped):
                   if not name.endswith(".TXT"))
 
 
-def session_edges(work, zorv, _):
-    """Input that ends, names DOS keeps for devices, blanks, no card; the card on IRQ 9; no VGA."""
-    folder = prepare_drive(os.path.join(work, "edges"))
-    keys = {
-        # The questionnaire's keys run out in the third answer.
-        "PART": b"\r" + NICKNAME.encode() + b"\rtwenty\rhalf",
-        # Names DOS keeps for devices and a name with a blank are refused before the first
-        # question; then an empty nickname, and Esc on the title screen.
-        "DEVICES": b"\rEMMXXXX0\rclock$\ra b\r   \r\r\x1b",
-    }
-    for name, text in keys.items():
-        with open(os.path.join(folder, f"{name}.KEY"), "wb") as out:
-            out.write(text)
-    shipped = set(os.listdir(folder))
-    # The runs need no window and measure no time: they run side by side.
-    box = DosBox(folder, bracketed("ZORV.EXE < NUL > EMPTY.TXT") +
-                 with_status("ZORV.EXE < PART.KEY > PART.TXT", "PARTL") +
-                 with_status("ZORV.EXE < DEVICES.KEY > DEVICES.TXT", "DEVL") +
-                 ["SET BLASTER=", "SET ZORVDIAG=1", "ZORV.EXE < NUL > NOCARD.TXT"])
-    irq9 = DosBox(prepare_drive(os.path.join(work, "edges-irq9")),
-                  ["SET ZORVDIAG=1", "ECHO %BLASTER% > BLASTER.TXT", "ZORV.EXE < NUL > IRQ9.TXT"],
-                  settings={"sblaster": {"irq": "9"}})
-    machines = {machine: DosBox(prepare_drive(os.path.join(work, f"edges-{machine}")),
-                                with_status("ZORV.EXE > NOVGA.TXT"),
-                                settings={"dosbox": {"machine": machine}})
-                for machine in ("ega", "cga", "hercules")}
-    started = [box, irq9] + list(machines.values())
+def write_keys(keys, *folders):
+    """Prepares a drive: the redirected keys in KEYS.TXT, and empty folders."""
+    def prepare(drive):
+        with open(os.path.join(drive, "KEYS.TXT"), "wb") as out:
+            out.write(keys)
+        for folder in folders:
+            os.makedirs(os.path.join(drive, folder))
+    return prepare
+
+
+def run_side_by_side(work, runs):
+    """DOSBox runs that need no window and measure no time, each on a drive of its own, all
+    at once: name -> (autoexec, prepare the drive or None, settings or None). Answers the
+    boxes and what each drive held before its run."""
+    boxes, shipped = {}, {}
     try:
-        for each in started:
-            each.wait()
+        for name, (autoexec, prepare, settings) in runs.items():
+            folder = prepare_drive(os.path.join(work, name))
+            if prepare is not None:
+                prepare(folder)
+            shipped[name] = set(os.listdir(folder))
+            boxes[name] = DosBox(folder, autoexec, settings=settings)
+        for box in boxes.values():
+            box.wait()
     finally:
-        for each in started:
-            each.stop()
-    check(console_text(box, "EMPTY.TXT").endswith(CREDITS_END),
+        for box in boxes.values():
+            box.stop()
+    return boxes, shipped
+
+
+def session_edges(work, zorv, _):
+    """Input that ends, names DOS keeps for devices, blanks, no card, an application that
+    cannot be put in place; the card on IRQ 9; no VGA."""
+    keyed = with_status("ZORV.EXE < KEYS.TXT > OUTPUT.TXT")
+    answers = [f"answer {i}" for i in range(1, 21)] + ["", ""]
+    runs = {
+        "edges-nul": (bracketed("ZORV.EXE < NUL > OUTPUT.TXT"), None, None),
+        # The questionnaire's keys run out in the third answer.
+        "edges-part": (keyed, write_keys(b"\r" + NICKNAME.encode() + b"\rtwenty\rhalf"), None),
+        # Names DOS keeps for devices and names with a blank are refused before the first
+        # question; then an empty nickname, and Esc on the title screen.
+        "edges-devices": (keyed, write_keys(b"\rEMMXXXX0\rclock$\ra b\r   \r\r\x1b"), None),
+        "edges-nocard": (["SET BLASTER=", "SET ZORVDIAG=1", "ZORV.EXE < NUL > OUTPUT.TXT"],
+                         None, None),
+        # A folder stands where the application goes: DOS refuses to put it in place.
+        "edges-refused": (keyed, write_keys(form_keys([["FAIL"] + answers]), "FAIL.APP"), None),
+        "edges-irq9": (["SET ZORVDIAG=1", "ECHO %BLASTER% > BLASTER.TXT",
+                        "ZORV.EXE < NUL > OUTPUT.TXT"], None, {"sblaster": {"irq": "9"}}),
+    }
+    machines = ("ega", "cga", "hercules")
+    for machine in machines:
+        runs[f"edges-{machine}"] = (with_status("ZORV.EXE > OUTPUT.TXT"), None,
+                                    {"dosbox": {"machine": machine}})
+    boxes, shipped = run_side_by_side(work, runs)
+
+    def output(name):
+        return console_text(boxes[name], "OUTPUT.TXT")
+
+    check(output("edges-nul").endswith(CREDITS_END),
           "ZORV < NUL leaves the title screen as Esc does, credits and all")
-    check_machine_given_back(box, "0")
-    part = console_text(box, "PART.TXT")
+    check_machine_given_back(boxes["edges-nul"], "0")
+    part = output("edges-part")
     check(part.endswith("How old are you: twenty\nArea Code: half" + KEYS_RAN_OUT),
           "keys that run out in an answer give the application up with a line that says why",
           repr(part[-160:]))
-    check(exit_status(box, "PARTL") == "1", "and the program ends with status 1",
-          exit_status(box, "PARTL"))
-    check(files_left(box, shipped) == [], "no application and no temporary file is left",
-          files_left(box, shipped))
+    check(exit_status(boxes["edges-part"]) == "1", "and the program ends with status 1",
+          exit_status(boxes["edges-part"]))
+    left = files_left(boxes["edges-part"], shipped["edges-part"])
+    check(left == [], "no application and no temporary file is left", left)
     refused = "Your nick names the file: "
     expected = ("-=zORV-1996=- Application Generator...\n\n" +
                 NICK_PROMPT + "EMMXXXX0\n" + refused + "DOS keeps it for a device\n" +
@@ -560,23 +585,26 @@ def session_edges(work, zorv, _):
                 "CON, PRN, AUX, NUL, CLOCK$, COM1 to COM9 and LPT1 to\nLPT9 name devices\n" +
                 NICK_PROMPT + "a b\n" + refused + "it may hold no blanks\n" +
                 NICK_PROMPT + "   \n" + refused + "it may hold no blanks\n" + NICK_PROMPT + "\n")
-    devices = console_text(box, "DEVICES.TXT")
+    devices = output("edges-devices")
     check(devices.startswith(expected) and devices.endswith(CREDITS_END),
           "EMMXXXX0 (DOS's answer), CLOCK$ and blanks are refused right after the nickname, "
           "in lines of at most 80 columns", repr(devices[:len(expected) + 40]))
-    check(exit_status(box, "DEVL") == "0", "and Esc ends the program with status 0")
-    check(console_text(box, "NOCARD.TXT").endswith("ZORVDIAG sound no card\n"),
-          "ZORVDIAG says no card when none started", console_text(box, "NOCARD.TXT")[-60:])
-
-    played = re.search(r"ZORVDIAG sound (\d+) Hz", console_text(irq9, "IRQ9.TXT"))
-    check("I9" in irq9.read("BLASTER.TXT") and played is not None and int(played[1]) > 0,
-          "a card on IRQ 9 (BLASTER's I9) plays", irq9.read("BLASTER.TXT").strip())
-
-    for machine, box in machines.items():
-        check(console_text(box, "NOVGA.TXT") == "ZORV needs a VGA; this machine has none\n" and
-              exit_status(box) == "1",
-              f"on {machine} the program refuses with one line and status 1",
-              console_text(box, "NOVGA.TXT"))
+    check(exit_status(boxes["edges-devices"]) == "0", "and Esc ends the program with status 0")
+    check(output("edges-nocard").endswith("ZORVDIAG sound no card\n"),
+          "ZORVDIAG says no card when none started", output("edges-nocard")[-60:])
+    left = files_left(boxes["edges-refused"], shipped["edges-refused"])
+    check("Could not write FAIL.APP: access denied" in output("edges-refused") and left == [],
+          "an application DOS will not put in place leaves no temporary file",
+          (output("edges-refused")[-120:], left))
+    played = re.search(r"ZORVDIAG sound (\d+) Hz", output("edges-irq9"))
+    blaster = boxes["edges-irq9"].read("BLASTER.TXT").strip()
+    check("I9" in blaster and played is not None and int(played[1]) > 0,
+          "a card on IRQ 9 (BLASTER's I9) plays", blaster)
+    for machine in machines:
+        text = output(f"edges-{machine}")
+        check(text == "ZORV needs a VGA; this machine has none\n" and
+              exit_status(boxes[f"edges-{machine}"]) == "1",
+              f"on {machine} the program refuses with one line and status 1", text)
 
 
 def form_keys(visits):
@@ -636,17 +664,21 @@ def fat_check(image):
 def session_floppy(work, zorv, _):
     """The questionnaire on a FAT floppy image: answered twice under one nickname, the file
     system stays whole; on a floppy too full for the application, nothing is left of it."""
-    folder = prepare_drive(os.path.join(work, "floppy"))
-    for name, visits in (("TWICE", VISITS), ("ONCE", VISITS[:1])):
-        with open(os.path.join(folder, f"{name}.KEY"), "wb") as out:
-            out.write(form_keys(visits))
-    whole = floppy_image(folder, "WHOLE.IMG")
-    full = floppy_image(folder, "FULL.IMG", filler=1024)
-    box = DosBox(folder, ["imgmount a C:\\WHOLE.IMG -t floppy", "a:"] +
-                 with_status("ZORV.EXE < C:\\TWICE.KEY > C:\\WHOLE.TXT", "C:\\WL") +
-                 ["c:", "imgmount -u a", "imgmount a C:\\FULL.IMG -t floppy", "a:"] +
-                 with_status("ZORV.EXE < C:\\ONCE.KEY > C:\\FULL.TXT", "C:\\FL"))
-    box.wait()
+    def floppy(visits, filler):
+        def prepare(drive):
+            write_keys(form_keys(visits))(drive)
+            floppy_image(drive, "FLOPPY.IMG", filler)
+        return prepare
+
+    autoexec = (["imgmount a C:\\FLOPPY.IMG -t floppy", "a:"] +
+                with_status("ZORV.EXE < C:\\KEYS.TXT > C:\\OUTPUT.TXT", "C:\\LEVEL"))
+    boxes, _ = run_side_by_side(work, {
+        "floppy-whole": (autoexec, floppy(VISITS, 0), None),
+        "floppy-full": (autoexec, floppy(VISITS[:1], 1024), None),
+    })
+    box, full_box = boxes["floppy-whole"], boxes["floppy-full"]
+    whole = os.path.join(box.folder, "FLOPPY.IMG")
+    full = os.path.join(full_box.folder, "FLOPPY.IMG")
     status, report = fat_check(whole)
     check(status == 0 and "share" not in report,
           "after two applications under one nickname the floppy's file system is whole "
@@ -655,10 +687,10 @@ def session_floppy(work, zorv, _):
           floppy_file(whole, STRAY_NAME) == STRAY_TEXT,
           "the floppy holds the application and nothing else of the form's, and a file of a "
           "name DOSBox makes up is left as it was", floppy_files(whole))
-    check(exit_status(box, "WL") == "0", "and the program ended with status 0")
-    check("Could not write DUDE.APP: disk full" in console_text(box, "FULL.TXT"),
+    check(exit_status(box) == "0", "and the program ended with status 0")
+    check("Could not write DUDE.APP: disk full" in console_text(full_box, "OUTPUT.TXT"),
           "on a full floppy the form says it could not write the application",
-          console_text(box, "FULL.TXT")[-300:])
+          console_text(full_box, "OUTPUT.TXT")[-300:])
     status, report = fat_check(full)
     check(status == 0 and floppy_files(full) == ["FILLER", STRAY_NAME, "ZORV.DAT", "ZORV.EXE"],
           "and leaves neither the application nor its temporary file, the file system whole",
