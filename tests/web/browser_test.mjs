@@ -397,6 +397,33 @@ describe('the page\'s keys', () => {
             assert.deepEqual(await page.evaluate(() => window.keptKeys), kept);
         });
 
+    test('printable keys type what the layout types: AZERTY\'s a, and AltGr\'s @', async () => {
+        await page.focus('#screen');
+        await pressKey(page, 'Enter');
+        await page.waitForFunction(() => zorvPage.module._zorv_frame_width() === 640);
+        const session = await page.createCDPSession();
+        const kAltGr = 1 | 2;  // as Windows reports it: Alt with Ctrl
+        for (const key of [{code: 'KeyQ', key: 'a', modifiers: 0},
+            {code: 'Digit0', key: '@', modifiers: kAltGr}]) {
+            await session.send('Input.dispatchKeyEvent', {type: 'keyDown', ...key, text: key.key});
+            await session.send('Input.dispatchKeyEvent', {type: 'keyUp', ...key});
+        }
+        await page.waitForFunction(() => {
+            const module = zorvPage.module;
+            const dump = module._zorv_display_dump();
+            const cells = module.HEAPU8.subarray(dump, dump + 4000);
+            let text = '';
+            for (let i = 0; i < cells.length; i += 2)
+                text += String.fromCharCode(cells[i]);
+            return text.includes('a@ ');
+        }, {timeout: 5000});
+        // An empty nickname leaves the questionnaire at once.
+        await pressKey(page, 'Backspace');
+        await pressKey(page, 'Backspace');
+        await pressKey(page, 'Enter');
+        await page.waitForFunction(() => zorvPage.module._zorv_frame_width() === 320);
+    });
+
     test('Alt+Enter switches to full screen and back, and the program gets no key', async () => {
         const before = await pageDump(page);
         for (const expected of [true, false]) {

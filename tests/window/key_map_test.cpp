@@ -123,3 +123,57 @@ TEST(ConsoleKeyFor, MapsEveryLetterAndDigit)
 }
 
 } // namespace
+
+namespace {
+
+struct TypingCase {
+    const char* name;
+    SDL_Scancode scancode;
+    uint16_t modifiers;
+    bool typesText;
+};
+
+constexpr TypingCase kTypingCases[] = {
+    {"Letter", SDL_SCANCODE_A, KMOD_NONE, true},
+    {"ShiftedDigit", SDL_SCANCODE_2, KMOD_LSHIFT, true},
+    {"Space", SDL_SCANCODE_SPACE, KMOD_NONE, true},
+    {"KeypadDigitWithNumLock", SDL_SCANCODE_KP_7, KMOD_NUM, true},
+    // AltGr types the layout's third character of the key
+    {"AltGrDigit", SDL_SCANCODE_0, KMOD_RALT, true},
+    {"ModeDigit", SDL_SCANCODE_Q, KMOD_MODE, true},
+    // by their place: control characters, Alt codes and the keys that type nothing
+    {"CtrlLetter", SDL_SCANCODE_A, KMOD_LCTRL, false},
+    {"LeftAltLetter", SDL_SCANCODE_A, KMOD_LALT, false},
+    {"Enter", SDL_SCANCODE_RETURN, KMOD_NONE, false},
+    {"Backspace", SDL_SCANCODE_BACKSPACE, KMOD_NONE, false},
+    {"Escape", SDL_SCANCODE_ESCAPE, KMOD_NONE, false},
+    {"Tab", SDL_SCANCODE_TAB, KMOD_NONE, false},
+    {"Down", SDL_SCANCODE_DOWN, KMOD_NONE, false},
+    {"KeypadDigitWithoutNumLock", SDL_SCANCODE_KP_7, KMOD_NONE, false},
+};
+
+class KeyTypesTextTest : public testing::TestWithParam<TypingCase> {};
+
+TEST_P(KeyTypesTextTest, LeavesPrintableKeysToTheLayoutsText)
+{
+    const TypingCase& key = GetParam();
+    EXPECT_EQ(KeyTypesText(key.scancode, key.modifiers), key.typesText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTypesTextTest, testing::ValuesIn(kTypingCases),
+                         [](const testing::TestParamInfo<TypingCase>& key) {
+                             return std::string(key.param.name);
+                         });
+
+TEST(ConsoleKeyForTyped, TakesTheCharactersThePcSharesAndNoOther)
+{
+    EXPECT_EQ(ConsoleKeyForTyped(U'a'), 'a');
+    EXPECT_EQ(ConsoleKeyForTyped(U'@'), '@');
+    EXPECT_EQ(ConsoleKeyForTyped(U' '), ' ');
+    EXPECT_EQ(ConsoleKeyForTyped(U'~'), '~');
+    EXPECT_EQ(ConsoleKeyForTyped(U'\x7F'), 0);
+    EXPECT_EQ(ConsoleKeyForTyped(U'\t'), 0);
+    EXPECT_EQ(ConsoleKeyForTyped(U'\u00E9'), 0);
+}
+
+} // namespace

@@ -138,3 +138,17 @@ uint16_t ConsoleKeyFor(SDL_Scancode scancode, uint16_t modifiers)
     }
     return host::PcKeyValue(key->key, pcModifiers);
 }
+
+bool KeyTypesText(SDL_Scancode scancode, uint16_t modifiers)
+{
+    if ((modifiers & (KMOD_CTRL | KMOD_LALT)) != 0) {
+        return false;
+    }
+    const uint16_t code = ConsoleKeyFor(scancode, modifiers & ~(KMOD_RALT | KMOD_MODE));
+    return code >= ' ' && code <= '~';
+}
+
+uint16_t ConsoleKeyForTyped(char32_t character)
+{
+    return character >= U' ' && character <= U'~' ? static_cast<uint16_t>(character) : 0;
+}

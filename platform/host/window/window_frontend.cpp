@@ -99,6 +99,8 @@ bool OpenScreen(Screen& screen, const WindowOptions& options)
         EnterFullScreen(screen.fullScreen, screen.window);
     }
     SDL_ShowWindow(screen.window);
+    // Printable characters come as the visitor's layout types them.
+    SDL_StartTextInput();
     WatchPendingEvents(screen.pending, screen.window);
     // Where the window's own output cannot take X11's pixels, SDL's surface takes the few rows
     // that change straight from shared memory too; SDL would otherwise put it through
@@ -141,6 +143,18 @@ struct EventOutcome {
     bool windowChanged = false;
 };
 
+// The characters of text the layout typed (UTF-8), each the console has, into the BIOS buffer.
+void TypeText(const char* text)
+{
+    for (const char* at = text; *at != '\0'; ++at) {
+        // A byte of a character beyond ASCII is one the console does not share.
+        const uint16_t code = ConsoleKeyForTyped(static_cast<unsigned char>(*at));
+        if (code != 0) {
+            host::PushKey(code);
+        }
+    }
+}
+
 void HandleEvent(const SDL_Event& event, Screen& screen, EventOutcome& outcome)
 {
     switch (event.type) {
@@ -159,12 +173,19 @@ void HandleEvent(const SDL_Event& event, Screen& screen, EventOutcome& outcome)
             outcome.exitStatus = kInterruptedStatus;
             break;
         }
+        // A key that types comes as the text the layout types, just after this.
+        if (KeyTypesText(key.scancode, key.mod)) {
+            break;
+        }
         const uint16_t code = ConsoleKeyFor(key.scancode, key.mod);
         if (code != 0) {
             host::PushKey(code);
         }
         break;
     }
+    case SDL_TEXTINPUT:
+        TypeText(event.text.text);
+        break;
     case SDL_WINDOWEVENT:
         outcome.windowChanged = true;
         break;

@@ -59,7 +59,7 @@ int KeyProgram()
     SetColour(kRed, 63, 0, 0);
     SetColour(kGreen, 0, 63, 0);
     FillScreen(kRed);
-    const std::vector<uint8_t> expected = {'A', 0, 80};
+    const std::vector<uint8_t> expected = {'A', 'a', '@', 0, 80};
     for (;;) {
         const uint8_t code = ConsoleReadCode();
         std::lock_guard<std::mutex> hold(keysLock);
@@ -175,6 +175,16 @@ void PushKey(SDL_Scancode scancode, uint16_t modifiers)
     SDL_PushEvent(&event);
 }
 
+// A key that types, as SDL sends it: the key at its place, then the text the layout types.
+void PushTypingKey(SDL_Scancode scancode, uint16_t modifiers, const char* text)
+{
+    PushKey(scancode, modifiers);
+    SDL_Event event = {};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+    SDL_PushEvent(&event);
+}
+
 void PushQuit()
 {
     SDL_Event event = {};
@@ -237,8 +247,13 @@ TEST_F(WindowEndToEnd, ShowsTheDisplayTakesKeysAndEndsOnClose)
             title = SDL_GetWindowTitle(window);
             SDL_GetWindowSizeInPixels(window, &outputWidth, &outputHeight);
             corner = PixelAt(shown, 0, 0);
-            PushKey(SDL_SCANCODE_A, KMOD_LSHIFT);
+            PushTypingKey(SDL_SCANCODE_A, KMOD_LSHIFT, "A");
             PushKey(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT); // gives no code
+            // AZERTY's a, on the US keyboard's Q, and its AltGr's @, which types no character
+            // of its place, and the layout's character beyond ASCII, which the console lacks.
+            PushTypingKey(SDL_SCANCODE_Q, KMOD_NONE, "a");
+            PushTypingKey(SDL_SCANCODE_0, KMOD_RALT, "@");
+            PushTypingKey(SDL_SCANCODE_2, KMOD_NONE, "\xC3\xA9");
             PushKey(SDL_SCANCODE_DOWN, KMOD_NONE);
             step = Step::kWaitingForGreen;
         } else if (step == Step::kWaitingForGreen && centre == 0x00FF00) {
@@ -259,7 +274,7 @@ TEST_F(WindowEndToEnd, ShowsTheDisplayTakesKeysAndEndsOnClose)
     EXPECT_EQ(outputHeight, 720);
     EXPECT_EQ(corner, 0xFF0000u);
     std::lock_guard<std::mutex> hold(keysLock);
-    EXPECT_EQ(keysRead, (std::vector<uint8_t>{'A', 0, 80}));
+    EXPECT_EQ(keysRead, (std::vector<uint8_t>{'A', 'a', '@', 0, 80}));
 }
 
 // Ctrl+C in the window ends the program as it does in the terminal; it is no key for it.
@@ -445,7 +460,7 @@ TEST_F(WindowEndToEnd, ShowsTheDisplayOfAProgramThatNeverWaits)
     SetWindowFrameObserver([&](SDL_Window*, const PictureCanvas& shown) {
         if (!keyPushed && CentrePixel(shown) == 0x00FF00) {
             keyPushed = true;
-            PushKey(SDL_SCANCODE_X, KMOD_NONE);
+            PushTypingKey(SDL_SCANCODE_X, KMOD_NONE, "x");
         } else if (keyPushed && !sawRed && CentrePixel(shown) == 0xFF0000) {
             sawRed = true;
             PushQuit();

@@ -275,6 +275,13 @@
             return;  // copying stays the browser's
         if (event.code === 'Tab')
             return;
+        const character = layoutCharacter(event);
+        if (character !== undefined) {
+            event.preventDefault();
+            if (character !== null)
+                running._zorv_type(character);
+            return;
+        }
         // The PageModifier bits of dom_keys.h.
         const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
             (event.altKey ? 4 : 0) | (event.getModifierState('CapsLock') ? 8 : 0) |
@@ -284,6 +291,21 @@
         const plain = !event.ctrlKey && !event.altKey && !/^F\d+$/.test(event.code);
         if (kProgramKeys.has(event.code) || (key !== 0 && plain))
             event.preventDefault();
+    }
+
+    // What a key types on the visitor's own layout (its event's key): the character's code
+    // when it is one the PC's console has in common with the browser (the blank to "~"), null
+    // for another character, undefined when the key types none and goes by its place (the
+    // arrows, Enter, Esc, Backspace, Ctrl and Alt with a key). AltGr types, reported as such or
+    // as Ctrl with Alt.
+    function layoutCharacter(event) {
+        if ([...event.key].length !== 1)
+            return undefined;
+        const altGr = event.getModifierState('AltGraph') || (event.ctrlKey && event.altKey);
+        if ((event.ctrlKey || event.altKey) && !altGr)
+            return undefined;
+        const code = event.key.codePointAt(0);
+        return code >= 32 && code <= 126 ? code : null;
     }
 
     // Whether this key, given the program now, makes it leave: Esc on the title screen, or
