@@ -1,13 +1,14 @@
 #!/usr/bin/python3
-"""The README's picture of the title screen, from a headless shot of zorv.
+"""The README's picture of the title screen: a few seconds of a headless run of zorv, recorded
+as an animated WebP by zorv itself.
 
-    tools/title_picture.py ZORV OUT.png            makes the picture
-    tools/title_picture.py --check ZORV PICTURE.png  fails when PICTURE.png is not it
+    tools/title_picture.py ZORV OUT.webp              makes the picture
+    tools/title_picture.py --check ZORV PICTURE.webp  fails when PICTURE.webp is not it
 
-The shot is taken 5 s into a run with the title music, when the logo stands revealed and the
-roster is under way. Mode 19's pixels are taller than wide: the picture shows the 320 x 200
-screen at 4:3, three times as wide (960 x 720), each row tripled and then stretched by a fifth
-with a linear blend, so that only the rows where two pixels meet are mixed.
+The run has the title music and lasts 5 s: the screen comes up from black colour by colour,
+the roster scrolls, and the marker moves down the menu and back. zorv records it at three
+times 320 x 240 (960 x 720, the screen at 4:3 in square pixels), a frame at each refresh of
+the VGA, losslessly; the check compares the frames as they decode, and how long each shows.
 """
 import argparse
 import os
@@ -20,26 +21,36 @@ from PIL import Image
 
 SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MUSIC = os.path.join(SOURCE_ROOT, "assets", "zorv.dat")
-SCRIPT = "wait 5000\nshot title.png\nkey esc\nwait 3000\n"
-PRESCALE = 3
-SIZE = (960, 720)
+SCRIPT = "wait 3300\nkey down\nwait 700\nkey up\n"
+SECONDS = "5"
+SCALE = "3"
 
 
-def take_shot(zorv, folder):
-    """Runs zorv headless in folder, with the title music there, and answers the shot."""
+def record(zorv, folder):
+    """Runs zorv headless in folder, with the title music there, and answers the file."""
     shutil.copyfile(MUSIC, os.path.join(folder, "zorv.dat"))
-    with open(os.path.join(folder, "shot.script"), "w") as script:
+    with open(os.path.join(folder, "keys.script"), "w") as script:
         script.write(SCRIPT)
-    subprocess.run([os.path.abspath(zorv), "--headless", "--script", "shot.script"], cwd=folder,
+    subprocess.run([os.path.abspath(zorv), "--headless", "--script", "keys.script", "--seconds",
+                    SECONDS, "--video-scale", SCALE, "--video", "title.webp"], cwd=folder,
                    check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-    return Image.open(os.path.join(folder, "title.png")).convert("RGB")
+    return os.path.join(folder, "title.webp")
 
 
-def title_picture(zorv):
-    with tempfile.TemporaryDirectory(prefix="zorv-title-picture-") as folder:
-        shot = take_shot(zorv, folder)
-    sharp = shot.resize((shot.width * PRESCALE, shot.height * PRESCALE), Image.NEAREST)
-    return sharp.resize(SIZE, Image.BILINEAR)
+def frames(path):
+    """Each frame's pixels and how long it shows, in milliseconds."""
+    animation = Image.open(path)
+    shown = []
+    for n in range(animation.n_frames):
+        animation.seek(n)
+        animation.load()
+        shown.append((animation.convert("RGB").tobytes(), animation.info.get("duration")))
+    return animation.size, shown
+
+
+def same_picture(first, second):
+    """Whether two animations show the same frames for the same times."""
+    return frames(first) == frames(second)
 
 
 def main():
@@ -47,16 +58,16 @@ def main():
     parser.add_argument("--check", action="store_true",
                         help="compare with the picture instead of writing it")
     parser.add_argument("zorv", help="the zorv executable")
-    parser.add_argument("picture", help="the PNG file")
+    parser.add_argument("picture", help="the WebP file")
     arguments = parser.parse_args()
 
-    made = title_picture(arguments.zorv)
-    if not arguments.check:
-        made.save(arguments.picture, optimize=True)
-        return 0
-    committed = Image.open(arguments.picture).convert("RGB")
-    if committed.size == made.size and committed.tobytes() == made.tobytes():
-        return 0
+    with tempfile.TemporaryDirectory(prefix="zorv-title-picture-") as folder:
+        made = record(arguments.zorv, folder)
+        if not arguments.check:
+            shutil.copyfile(made, arguments.picture)
+            return 0
+        if same_picture(arguments.picture, made):
+            return 0
     print(f"{arguments.picture} is not what zorv draws now; make it anew with\n"
           f"  tools/title_picture.py build/zorv {arguments.picture}", file=sys.stderr)
     return 1
