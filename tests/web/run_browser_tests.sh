@@ -3,7 +3,7 @@
 # build-test-web unless given), installs puppeteer-core from the lock file, and runs the sound
 # worklet's own tests, then the page's (browser_test.mjs against the zorv, zorv-render and
 # mod2dsmf of a host build, default build-test-release), one file at a time, as the visit keeps
-# time with the host.
+# time with the host; and the recordings zorv makes, in a <video>.
 #   tests/web/run_browser_tests.sh [HOST_BUILD [WEB_BUILD]]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -18,4 +18,4 @@ fi
 ZORV_SITE="$web_build/site" ZORV="$host_build/zorv" ZORV_RENDER="$host_build/zorv-render" \
     ZORV_MOD2DSMF="$host_build/mod2dsmf" ZORV_MUSIC=../../assets/zorv.dat \
     node --test --test-concurrency=1 sound_worklet_test.mjs browser_test.mjs picture_test.mjs \
-    visit_ends_test.mjs touch_test.mjs
+    visit_ends_test.mjs touch_test.mjs video_test.mjs
