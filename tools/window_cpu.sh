@@ -8,7 +8,7 @@
 # With --dosbox, the same for what a user would run instead: Debian's dosbox in its own
 # settings, showing a still mode 19 screen (a program of 30 bytes written here) with its
 # Sound Blaster mixing silence.
-# Usage: tools/window_cpu.sh [build directory, default build]
+# Usage: tools/window_cpu.sh [build directory, default build] [zorv's options...]
 #        tools/window_cpu.sh --dosbox
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,7 +27,7 @@ if [ "${1:-}" = "--dosbox" ]; then
     command=(env HOME="$scratch" dosbox "$scratch/STILL.COM")
     name=dosbox
 else
-    command=("$(realpath "${1:-build}/zorv")")
+    command=("$(realpath "${1:-build}/zorv")" "${@:2}")
     name=zorv
     cd assets
 fi

@@ -103,7 +103,8 @@ bool AddVideo(VideoFile& file, std::string& error)
     const bool yuv = video.pix_fmt == AV_PIX_FMT_YUV420P || video.pix_fmt == AV_PIX_FMT_YUV444P;
     video.colorspace = yuv ? AVCOL_SPC_BT709 : AVCOL_SPC_RGB;
     video.color_range = yuv ? AVCOL_RANGE_MPEG : AVCOL_RANGE_JPEG;
-    video.thread_count = 0;
+    // A few threads: more cost more in waking each other than a 70 Hz picture gains.
+    video.thread_count = 4;
     if (file.container->oformat->flags & AVFMT_GLOBALHEADER)
         video.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (!OpenEncoder(file.video, format.videoOptions, error))
