@@ -311,6 +311,14 @@ void PullSound(int16_t* frames, uint32_t frameCount)
     SoundCardPull(machine.sound, frames, frameCount, MachineNow(machine));
 }
 
+uint32_t QueuedSoundFrames()
+{
+    Machine& machine = TheMachine();
+    std::lock_guard guard(machine.lock);
+    SoundCardCatchUp(machine.sound, MachineNow(machine));
+    return machine.sound.speaker.count;
+}
+
 double TimerRate()
 {
     Machine& machine = TheMachine();

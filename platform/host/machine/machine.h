@@ -154,6 +154,8 @@ void TakePlayedSound(std::vector<int16_t>& frames);
 // the device's own rhythm never moves the card's play position; silence while the card is
 // stopped or the queue is filling.
 void PullSound(int16_t* frames, uint32_t frameCount);
+// Real time: the frames the card has played by now that the audio device has not yet taken.
+uint32_t QueuedSoundFrames();
 
 // --- the program's end ----------------------------------------------------------------------
 // Asks the program to end with this status (any thread). The main flow acts on it at its

@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <thread>
 
 #include "platform/host/machine/machine.h"
 
@@ -19,6 +21,14 @@ constexpr int kSoundRate = 22050;
 // the music closer than that. The device takes what the card played, so the kit's 35 ms
 // lead ahead of the card does not bound the pull.
 constexpr Uint16 kDeviceFrames = 1024;
+
+// The drain looks at the speaker queue this often, a small part of a pull.
+constexpr std::chrono::milliseconds kDrainLook{5};
+
+std::chrono::microseconds FramesTime(uint64_t frames)
+{
+    return std::chrono::microseconds(frames * 1'000'000 / kSoundRate);
+}
 
 void PullCardFrames(void*, Uint8* stream, int length)
 {
@@ -75,11 +85,24 @@ SDL_AudioDeviceID OpenWindowAudio()
     return device;
 }
 
+// The device empties the speaker queue a pull at a time, the next pull never more than a
+// pull's time away. What it took, SDL's close still plays: it gives the device two buffers'
+// time before it lets go.
+void DrainWindowAudio()
+{
+    const auto deadline = std::chrono::steady_clock::now() +
+                          FramesTime(host::QueuedSoundFrames() + 2ull * kDeviceFrames);
+    while (host::QueuedSoundFrames() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(kDrainLook);
+    }
+}
+
 void CloseWindowAudio(SDL_AudioDeviceID device)
 {
     if (device == 0) {
         return;
     }
+    DrainWindowAudio();
     SDL_CloseAudioDevice(device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -7,6 +7,11 @@
 // device can be opened: the machine then has no card.
 SDL_AudioDeviceID OpenWindowAudio();
 
-// Stops the device (its callback has returned for good when this returns) and closes it;
-// 0 is ignored.
+// Waits until the device has taken what the card has played, the last of a fade-out among
+// it: at most the time that takes and two of the device's pulls more, so that a device that
+// has stopped pulling keeps the close waiting no longer.
+void DrainWindowAudio();
+
+// Drains the device, stops it (its callback has returned for good when this returns) and
+// closes it; 0 is ignored.
 void CloseWindowAudio(SDL_AudioDeviceID device);
