@@ -4,7 +4,6 @@
 #include "platform/dos/dos_process.h"
 #include "platform/dos/pit_wait.h"
 #include "platform/dos/wait_counter.h"
-#include "platform/dos_clock.h"
 
 static PitTimeline timeline;
 
@@ -21,10 +20,9 @@ static void CheckTypedBreak()
 void DelayMilliseconds(uint16_t ms)
 {
     CheckTypedBreak();
-    PitWait wait = PitTimelineStartWait(&timeline, PitTicksForMilliseconds(ms), ReadWaitCounter(),
-                                        BiosTickCount());
+    PitWait wait = PitTimelineStartWait(&timeline, PitTicksForMilliseconds(ms), ReadWaitTicks());
     while (!PitWaitOver(&wait, ReadWaitCounter())) {
     }
-    PitTimelineWaitReturned(&timeline, ReadWaitCounter(), BiosTickCount());
+    PitTimelineWaitReturned(&timeline, ReadWaitTicks());
     CheckTypedBreak();
 }

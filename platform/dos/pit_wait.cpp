@@ -25,24 +25,27 @@ bool PitWaitOver(PitWait* wait, uint16_t count)
     return false;
 }
 
-PitWait PitTimelineStartWait(PitTimeline* timeline, uint32_t ticks, uint16_t now,
-                             uint32_t biosTicks)
+// The 16-bit counter runs down as the whole count runs up.
+static uint16_t CounterAt(uint32_t ticks)
 {
-    const bool followsTheLast = timeline->known && biosTicks == timeline->returnBiosTicks &&
-                                uint16_t(timeline->returnCount - now) < kLittleWorkTicks;
-    if (!followsTheLast) {
-        timeline->deadlineCount = uint16_t(now - ticks);
-        return PitWaitStart(ticks, now);
-    }
-    // The counter runs down: the ticks since the last deadline are its count less ours.
-    const uint16_t sinceDeadline = uint16_t(timeline->deadlineCount - now);
-    timeline->deadlineCount = uint16_t(timeline->deadlineCount - ticks);
-    return PitWaitStart(ticks > sinceDeadline ? ticks - sinceDeadline : 0, now);
+    return uint16_t(0u - ticks);
 }
 
-void PitTimelineWaitReturned(PitTimeline* timeline, uint16_t now, uint32_t biosTicks)
+PitWait PitTimelineStartWait(PitTimeline* timeline, uint32_t ticks, uint32_t now)
+{
+    const bool followsTheLast = timeline->known && now - timeline->returned < kLittleWorkTicks;
+    if (!followsTheLast) {
+        timeline->deadline = now + ticks;
+        return PitWaitStart(ticks, CounterAt(now));
+    }
+    // The last wait returned at or after its deadline, so this comes after it too.
+    const uint32_t sinceDeadline = now - timeline->deadline;
+    timeline->deadline += ticks;
+    return PitWaitStart(ticks > sinceDeadline ? ticks - sinceDeadline : 0, CounterAt(now));
+}
+
+void PitTimelineWaitReturned(PitTimeline* timeline, uint32_t now)
 {
     timeline->known = true;
-    timeline->returnCount = now;
-    timeline->returnBiosTicks = biosTicks;
+    timeline->returned = now;
 }

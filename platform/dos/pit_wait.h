@@ -3,12 +3,13 @@
 // passed. A reading must come at least every 54 ms, or a whole turn goes uncounted.
 //
 // Waits keep one timeline, as the host's real-time waits do: a wait that follows the last
-// one after little work (under 20 ms, with no BIOS tick in between) ends a whole wait after
-// the last one's end, not after its own start. So a scroller step's drawing and its 2 ms
-// pause take 2 ms together, even when the music's mixing in the timer interrupt fell between
-// them (a 70th of a second of music takes a 486 about 7 ms to mix, a 386 about 10 ms; the
-// steps after it wait less until the line is back on time), and a sweep of 256 pauses of
-// 5 ms takes 1.28 s. The counter's turn stays unambiguous: no BIOS tick means under 55 ms.
+// one after little work (under 20 ms by the wait counter's whole count, ReadWaitTicks) ends
+// a whole wait after the last one's end, not after its own start. So a scroller step's
+// drawing and its 2 ms pause take 2 ms together, even when the music's mixing in the timer
+// interrupt fell between them (the steps after it wait less until the line is back on
+// time), and a sweep of 256 pauses of 5 ms takes 1.28 s. The whole count tells a few
+// milliseconds from a turn of the 16-bit counter more, whatever the BIOS tick did meanwhile:
+// one timer interrupt in four chains to the BIOS, and it mixes the music too.
 #pragma once
 #include <stdint.h>
 
@@ -32,19 +33,17 @@ PitWait PitWaitStart(uint32_t ticks, uint16_t count);
 // Takes a new reading of the counter; true once the wait is over.
 bool PitWaitOver(PitWait* wait, uint16_t count);
 
-// Where the last wait ended: its deadline, and the counter and BIOS tick count when it
+// Where the last wait ended, in the wait counter's whole ticks: its deadline, and when it
 // returned.
 struct PitTimeline {
     bool known;
-    uint16_t deadlineCount;
-    uint16_t returnCount;
-    uint32_t returnBiosTicks;
+    uint32_t deadline;
+    uint32_t returned;
 };
 
-// Starts a wait of the given ticks at the counter reading now: from the last deadline when
-// the last wait returned moments ago, else from now.
-PitWait PitTimelineStartWait(PitTimeline* timeline, uint32_t ticks, uint16_t now,
-                             uint32_t biosTicks);
+// Starts a wait of the given ticks at the whole count now: from the last deadline when the
+// last wait returned moments ago, else from now. The wait reads the 16-bit counter.
+PitWait PitTimelineStartWait(PitTimeline* timeline, uint32_t ticks, uint32_t now);
 
 // Notes the wait's return.
-void PitTimelineWaitReturned(PitTimeline* timeline, uint16_t now, uint32_t biosTicks);
+void PitTimelineWaitReturned(PitTimeline* timeline, uint32_t now);

@@ -75,8 +75,13 @@ void StopWaitCounter()
 
 uint16_t ReadWaitCounter()
 {
+    return uint16_t(0u - ReadWaitTicks());
+}
+
+uint32_t ReadWaitTicks()
+{
     TakeReading();
-    return uint16_t(0u - timerClock.ticks);
+    return timerClock.ticks;
 }
 
 void NoteTimerPortWrite(uint16_t port, uint8_t value)

@@ -16,6 +16,9 @@ void StopWaitCounter();
 // The input ticks passed, as a counter that runs down from 65535 and wraps, at 1,193,182 Hz.
 uint16_t ReadWaitCounter();
 
+// The same reading whole: the input ticks passed since the counter started, round 2^32.
+uint32_t ReadWaitTicks();
+
 // Called by PortOut before each write to the timer's ports 40h and 43h: the waits follow the
 // counter when the program loads it anew.
 void NoteTimerPortWrite(uint16_t port, uint8_t value);

@@ -77,21 +77,22 @@ TEST(PitWaitTest, ANoughtWaitIsOverAtTheFirstReading)
     EXPECT_TRUE(PitWaitOver(&wait, 500));
 }
 
-// A simulated wait counter: it runs down from its reading, one tick at a time.
+// A simulated wait counter, one tick at a time: its whole count runs up from near the top of
+// 32 bits, so that it wraps, and its 16-bit counter runs down.
 struct Counter {
     uint32_t ticksPassed = 0;
-    uint32_t biosTicks = 7;
-    uint16_t Now() const { return uint16_t(40000 - ticksPassed); }
+    uint32_t Whole() const { return 0xFFFF'0000u + 25536 + ticksPassed; }
+    uint16_t Now() const { return uint16_t(0u - Whole()); }
 };
 
 // Runs one wait to its end on the counter; answers the ticks it lasted.
 uint32_t Wait(PitTimeline* timeline, Counter* counter, uint32_t ticks)
 {
     const uint32_t start = counter->ticksPassed;
-    PitWait wait = PitTimelineStartWait(timeline, ticks, counter->Now(), counter->biosTicks);
+    PitWait wait = PitTimelineStartWait(timeline, ticks, counter->Whole());
     while (!PitWaitOver(&wait, counter->Now()))
         ++counter->ticksPassed;
-    PitTimelineWaitReturned(timeline, counter->Now(), counter->biosTicks);
+    PitTimelineWaitReturned(timeline, counter->Whole());
     return counter->ticksPassed - start;
 }
 
@@ -113,27 +114,39 @@ TEST(PitTimelineTest, WaitsAfterLittleWorkKeepTheirOwnTimeline)
     }
 }
 
-TEST(PitTimelineTest, AWaitAfterRealWorkOrABiosTickCountsFromItsStart)
+TEST(PitTimelineTest, AWaitAfterRealWorkCountsFromItsStart)
 {
     struct Case {
         const char* what;
         uint32_t work;
-        uint32_t biosTicksPassed;
     };
     const Case cases[] = {
-        {"more than a little work", kLittleWorkTicks, 0},
-        {"a BIOS tick in between", 10, 1},
-        // A stretch of whole turns looks like little work on the counter alone.
-        {"a whole turn of the counter", kPitTurnTicks + 10, 1},
+        {"more than a little work", kLittleWorkTicks},
+        // A stretch of whole turns looks like little work on the 16-bit counter alone.
+        {"a whole turn of the counter", kPitTurnTicks + 10},
+        {"many turns", 40 * kPitTurnTicks + 10},
     };
     for (const Case& c : cases) {
         PitTimeline timeline{};
         Counter counter;
         Wait(&timeline, &counter, 5966);
         counter.ticksPassed += c.work;
-        counter.biosTicks += c.biosTicksPassed;
         EXPECT_EQ(Wait(&timeline, &counter, 5966), 5966u) << c.what;
     }
+}
+
+// Up to 20 ms of work, the music's mixing in the timer interrupt included, the waits keep
+// their line: one whose time has passed returns at once, the next ends on the line.
+TEST(PitTimelineTest, AWaitAfterLittleWorkFollowsTheLast)
+{
+    PitTimeline timeline{};
+    Counter counter;
+    Wait(&timeline, &counter, 2386);
+    const uint32_t end = counter.ticksPassed;
+    counter.ticksPassed += kLittleWorkTicks - 1;
+    EXPECT_EQ(Wait(&timeline, &counter, 2386), 0u);
+    Wait(&timeline, &counter, 30000);
+    EXPECT_EQ(counter.ticksPassed, end + 2386 + 30000);
 }
 
 TEST(PitTimelineTest, WorkAsLongAsTheWaitLeavesNothingToWait)

@@ -146,9 +146,9 @@ def no_card(build_dos, name, blaster):
         shutil.rmtree(result.folder, ignore_errors=True)
 
 
-# A machine far too slow to mix the music as fast as it plays (DOSBox's 3000 cycles, about a
-# 386SX at 16 MHz): the music breaks up, but Esc is acted on at once and the program ends
-# after its two fades (2.56 s), the timer and the card given back.
+# A machine far too slow to mix the music as fast as it plays (DOSBox's 3000 cycles, under
+# half a 386DX at 33 MHz): the music breaks up, but Esc is acted on at once and the program
+# ends after its two fades (2.56 s), the timer and the card given back.
 SLOW_CYCLES = 3000
 SLOW_END_SECONDS = 5.0
 
