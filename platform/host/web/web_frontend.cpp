@@ -27,6 +27,10 @@ namespace {
 constexpr double kMostLagMilliseconds = 250;
 // The program never runs longer than this without giving the page a turn for frames and keys.
 constexpr double kLongestTurnMilliseconds = 16;
+// The machine may run this far ahead of the page's clock before it gives the page a turn: the
+// program's short waits (2 ms a pass of the title screen, 4 ms a step of a key wait) then
+// cost the page a turn every few of them rather than each, with its timer and its sound.
+constexpr double kMostLeadMilliseconds = 12;
 
 // Where the page puts the music it ships (zorv_page.js writes it there); a file dropped onto
 // the page goes to the current directory, "/", and wins over it.
@@ -66,9 +70,10 @@ void HandOverSound()
     host::DropPlayedSound();
 }
 
-// Holds the machine's clock to the page's: returns when the page's clock has reached the
-// machine's time atNanoseconds, giving the page its turn on the way. A wait already over
-// returns at once, unless the program has kept the page waiting too long.
+// Holds the machine's clock to the page's: returns when the page's clock has come within
+// kMostLeadMilliseconds of the machine's time atNanoseconds, giving the page its turn on the
+// way. A wait that ends within that returns at once, unless the program has kept the page
+// waiting too long.
 void PaceToPage(uint64_t atNanoseconds)
 {
     const double now = emscripten_get_now();
@@ -77,7 +82,7 @@ void PaceToPage(uint64_t atNanoseconds)
         pageOrigin = now - MachineMilliseconds(atNanoseconds);
         at = now;
     }
-    if (at <= now && now - lastTurn < kLongestTurnMilliseconds)
+    if (at <= now + kMostLeadMilliseconds && now - lastTurn < kLongestTurnMilliseconds)
         return;
     HandOverSound();
     emscripten_sleep(at > now ? static_cast<unsigned>(std::ceil(at - now)) : 0);

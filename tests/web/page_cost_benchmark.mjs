@@ -1,0 +1,125 @@
+// What the page costs while the title screen runs, in headless Chromium, beside an empty page
+// that draws on a canvas at each of the browser's frames: over the same span of each, the
+// processor time of the page's renderer process and of the GPU process (from /proc), as a
+// share of one core, and DevTools' Performance metrics ScriptDuration and TaskDuration, as a
+// share of the span. Each page has a browser of its own, so that the processes are its alone.
+//   node page_cost_benchmark.mjs SITE [SECONDS]
+import fs from 'node:fs/promises';
+
+import {launchChromium, serveFolder, untilCover, untilMachineTime} from './browser.mjs';
+
+const [site, secondsText = '30'] = process.argv.slice(2);
+if (!site) {
+    console.error('usage: node page_cost_benchmark.mjs SITE [SECONDS]');
+    process.exit(2);
+}
+const seconds = Number(secondsText);
+const kClockTicks = 100;  // /proc's ticks a second (USER_HZ)
+
+// An empty page that draws one pixel at each frame: the floor any page with a picture pays.
+const kEmptyPage = `<!doctype html><canvas id="c" width="320" height="240"></canvas><script>
+    const context = document.getElementById('c').getContext('2d');
+    let frame = 0;
+    (function draw() {
+        context.fillStyle = frame++ % 2 ? '#000' : '#111';
+        context.fillRect(0, 0, 1, 1);
+        requestAnimationFrame(draw);
+    })();
+</script>`;
+
+// The processes under the browser's, by the kind Chromium gives them (renderer, gpu-process).
+async function processesOfKind(browserPid, kind) {
+    const found = [];
+    const parents = new Map();
+    for (const name of await fs.readdir('/proc')) {
+        if (!/^\d+$/.test(name))
+            continue;
+        try {
+            const stat = await fs.readFile(`/proc/${name}/stat`, 'utf8');
+            parents.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+        } catch {
+            // gone meanwhile
+        }
+    }
+    const under = pid => {
+        for (let at = pid; at > 1; at = parents.get(at) ?? 0)
+            if (at === browserPid)
+                return true;
+        return false;
+    };
+    for (const pid of parents.keys()) {
+        if (!under(pid))
+            continue;
+        const command = await fs.readFile(`/proc/${pid}/cmdline`, 'utf8').catch(() => '');
+        if (command.includes(`--type=${kind}`))
+            found.push(pid);
+    }
+    return found;
+}
+
+async function processorTicks(pids) {
+    let ticks = 0;
+    for (const pid of pids) {
+        const stat = await fs.readFile(`/proc/${pid}/stat`, 'utf8').catch(() => null);
+        if (stat) {
+            const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+            ticks += Number(fields[11]) + Number(fields[12]);  // utime, stime
+        }
+    }
+    return ticks;
+}
+
+async function metrics(session) {
+    const {metrics: list} = await session.send('Performance.getMetrics');
+    return Object.fromEntries(list.map(({name, value}) => [name, value]));
+}
+
+// The page's cost over the span, once `ready` has brought it to where it is measured.
+async function measure(name, ready) {
+    const chromium = await launchChromium();
+    try {
+        const page = await chromium.browser.newPage();
+        await page.setViewport({width: 1280, height: 720});
+        const session = await page.createCDPSession();
+        await session.send('Performance.enable');
+        await ready(page);
+        const browserPid = chromium.browser.process().pid;
+        const renderers = await processesOfKind(browserPid, 'renderer');
+        const gpu = await processesOfKind(browserPid, 'gpu-process');
+        const before = {renderer: await processorTicks(renderers), gpu: await processorTicks(gpu),
+            metrics: await metrics(session), at: performance.now()};
+        await new Promise(resolve => setTimeout(resolve, seconds * 1000));
+        const after = {renderer: await processorTicks(renderers), gpu: await processorTicks(gpu),
+            metrics: await metrics(session), at: performance.now()};
+        const span = (after.at - before.at) / 1000;
+        const share = value => (100 * value / span).toFixed(1);
+        return {
+            page: name,
+            'renderer %': share((after.renderer - before.renderer) / kClockTicks),
+            'GPU %': share((after.gpu - before.gpu) / kClockTicks),
+            'both %': share((after.renderer - before.renderer + after.gpu - before.gpu) / kClockTicks),
+            'script %': share(after.metrics.ScriptDuration - before.metrics.ScriptDuration),
+            'tasks %': share(after.metrics.TaskDuration - before.metrics.TaskDuration),
+        };
+    } finally {
+        await chromium.close();
+    }
+}
+
+const server = await serveFolder(site);
+try {
+    const rows = [];
+    rows.push(await measure('empty page, drawing', async page => {
+        await page.setContent(kEmptyPage);
+    }));
+    rows.push(await measure('zORV, title screen', async page => {
+        await page.goto(server.address);
+        await untilCover(page);
+        await page.click('#cover');
+        await untilMachineTime(page, 3000);
+    }));
+    console.log(`${seconds} s of each, shares of one core:`);
+    console.table(rows);
+} finally {
+    server.server.close();
+}
