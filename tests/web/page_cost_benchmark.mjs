@@ -1,5 +1,6 @@
 // What the page costs while the title screen runs, in headless Chromium, beside an empty page
-// that draws on a canvas at each of the browser's frames: over the same span of each, the
+// that draws on a canvas at each of the browser's frames and beside a DOS emulator in a page
+// showing a still mode 13h picture (dos_peer.mjs): over the same span of each, the
 // processor time of the page's renderer process and of the GPU process (from /proc), as a
 // share of one core, and DevTools' Performance metrics ScriptDuration and TaskDuration, as a
 // share of the span. Each page has a browser of its own, so that the processes are its alone.
@@ -7,6 +8,7 @@
 import fs from 'node:fs/promises';
 
 import {launchChromium, serveFolder, untilCover, untilMachineTime} from './browser.mjs';
+import {makePeerFolder} from './dos_peer.mjs';
 
 const [site, secondsText = '30'] = process.argv.slice(2);
 if (!site) {
@@ -106,7 +108,12 @@ async function measure(name, ready) {
     }
 }
 
+// How long the emulator's page is given to load its backend and draw its picture.
+const kPeerStartMilliseconds = 8000;
+
 const server = await serveFolder(site);
+const peer = await makePeerFolder();
+const peerServer = await serveFolder(peer.folder);
 try {
     const rows = [];
     rows.push(await measure('empty page, drawing', async page => {
@@ -118,8 +125,15 @@ try {
         await page.click('#cover');
         await untilMachineTime(page, 3000);
     }));
+    rows.push(await measure('js-dos, a still mode 13h picture', async page => {
+        await page.goto(peerServer.address);
+        await page.waitForSelector('canvas', {timeout: 30000});
+        await new Promise(resolve => setTimeout(resolve, kPeerStartMilliseconds));
+    }));
     console.log(`${seconds} s of each, shares of one core:`);
     console.table(rows);
 } finally {
     server.server.close();
+    peerServer.server.close();
+    await peer.remove();
 }

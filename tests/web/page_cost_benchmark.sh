@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The page-cost benchmark: builds the page as run-web.sh does (build-web/), installs
-# puppeteer-core from the lock file and measures the page's processor time over the title
-# screen beside an empty page's (page_cost_benchmark.mjs).
+# puppeteer-core and js-dos from the lock file and measures the page's processor time over the
+# title screen beside an empty page's and a DOS emulator's (page_cost_benchmark.mjs).
 #   tests/web/page_cost_benchmark.sh [--seconds N]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -14,7 +14,8 @@ export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-web -j"$(nproc)" >/dev/null
 cd tests/web
-if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+# The emulator it is held to is an optional package, which the browser tests leave out.
+if [ ! -d node_modules/js-dos ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
     npm ci --no-audit --no-fund --loglevel=error
 fi
 node page_cost_benchmark.mjs ../../build-web/site "$seconds"

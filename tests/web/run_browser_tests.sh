@@ -13,7 +13,7 @@ emcmake cmake -S . -B "$web_build" -DCMAKE_BUILD_TYPE=Release -DZORV_WEB_AUDIO_T
 cmake --build "$web_build" -j"$(nproc)"
 cd tests/web
 if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
-    npm ci --no-audit --no-fund --loglevel=error
+    npm ci --omit=optional --no-audit --no-fund --loglevel=error
 fi
 ZORV_SITE="$web_build/site" ZORV="$host_build/zorv" ZORV_RENDER="$host_build/zorv-render" \
     ZORV_MOD2DSMF="$host_build/mod2dsmf" ZORV_MUSIC=../../assets/zorv.dat \

@@ -1,0 +1,13 @@
+import fs from 'node:fs/promises';
+import {launchChromium, serveFolder} from './browser.mjs';
+const server = await serveFolder('/tmp/web20/peer');
+const chromium = await launchChromium();
+const page = await chromium.browser.newPage();
+page.on('console', m => console.log('console:', m.text().slice(0, 200)));
+page.on('pageerror', e => console.log('pageerror:', e.message));
+page.on('requestfailed', r => console.log('failed:', r.url()));
+await page.setViewport({width: 1280, height: 720});
+await page.goto(server.address);
+await new Promise(r => setTimeout(r, 8000));
+await page.screenshot({path: '/tmp/web20/peer.png'});
+await chromium.close(); server.server.close();
