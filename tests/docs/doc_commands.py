@@ -26,7 +26,7 @@ OPERATORS = {"|", "||", "&&", ";", "&", "(", ")"}
 REDIRECTIONS = {">", ">>", "<", ">&", "&>"}
 LINK = re.compile(r"\]\(([^)\s]+)\)")
 # Scripts that hand their options on to another program.
-FORWARDED_OPTIONS = {"run.sh": "build/zorv"}
+FORWARDED_OPTIONS = {"run.sh": "build/zorv", "window_cpu.sh": "build/zorv"}
 
 
 class Block:

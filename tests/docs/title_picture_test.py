@@ -15,6 +15,7 @@ from PIL import Image
 ZORV, PICTURE = sys.argv.pop(1), sys.argv.pop(1)
 TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools")
 sys.path.insert(0, TOOLS)
+sys.dont_write_bytecode = True  # the tool's folder stays as it is
 import title_picture  # noqa: E402
 
 

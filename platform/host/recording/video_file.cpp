@@ -103,8 +103,13 @@ bool AddVideo(VideoFile& file, std::string& error)
     const bool yuv = video.pix_fmt == AV_PIX_FMT_YUV420P || video.pix_fmt == AV_PIX_FMT_YUV444P;
     video.colorspace = yuv ? AVCOL_SPC_BT709 : AVCOL_SPC_RGB;
     video.color_range = yuv ? AVCOL_RANGE_MPEG : AVCOL_RANGE_JPEG;
-    // A few threads: more cost more in waking each other than a 70 Hz picture gains.
-    video.thread_count = 4;
+    // Up to eight threads: FFV1 at 1280 x 960 needs about three cores to keep up in the
+    // window, and more cost more in waking each other than a 70 Hz picture gains.
+    video.thread_count = 8;
+    // FFV1's threads each take slices: 16 let a large picture keep up in the window, where
+    // a small one on one core goes faster in 4.
+    if (encoder->id == AV_CODEC_ID_FFV1)
+        video.slices = video.width * video.height >= 1280 * 960 ? 16 : 4;
     if (file.container->oformat->flags & AVFMT_GLOBALHEADER)
         video.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (!OpenEncoder(file.video, format.videoOptions, error))

@@ -15,8 +15,8 @@ static constexpr FrameRate kGifRate = {50, 1};
 
 static const VideoFormat kVideoFormats[] = {
     // The archive copy: lossless picture and sound.
-    {".mkv", "matroska", "ffv1", "bgr0", "bgr0", "level=3:coder=0:context=0:slices=4:g=70", "",
-     "flac", kVgaRefreshRate},
+    {".mkv", "matroska", "ffv1", "bgr0", "bgr0", "level=3:coder=0:context=0:g=70", "", "flac",
+     kVgaRefreshRate},
     // For players and browsers: H.264 and AAC, in fragments, so that a file cut off plays up
     // to its last fragment.
     {".mp4", "mp4", "libx264", "yuv420p", "yuv444p", "preset=ultrafast:crf=12:g=70",
