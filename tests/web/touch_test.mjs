@@ -10,6 +10,7 @@ import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
 import {launchChromium, serveFolder, untilCover, untilMachineTime} from './browser.mjs';
+import {assertSharp, pictureNow} from './sharp_picture.mjs';
 
 const site = process.env.ZORV_SITE;
 const zorv = process.env.ZORV && path.resolve(process.env.ZORV);
@@ -106,12 +107,14 @@ describe('a phone\'s visit, by touch alone', () => {
 
     after(async () => page?.close());
 
-    test('a tap starts it, and upright the picture fills the width', async () => {
+    test('a tap starts it, and upright the picture fills the width, sharp', async () => {
         await touch(195, 422);
         await untilMachineTime(page, 3000);
         const width = await page.$eval('#screen', canvas => canvas.width);
         assert.equal(width, kPhone.width * kPhone.deviceScaleFactor);
         await untilScreenText(/\(marked\)/);
+        // 1170 pixels for 320: three times each, and a blended column where two meet.
+        assertSharp(await pictureNow(page), 'upright');
         assert.equal(await screenText(), 'zORV\'s title screen. Menu: Apply to zORV (marked), Quit.');
     });
 
