@@ -18,6 +18,7 @@
 #include "platform/dos/pit_wait.h"
 #include "platform/dos/play_tracker.h"
 #include "platform/dos/real_mode.h"
+#include "platform/dos/sample_bytes.h"
 #include "platform/dos/sound_report.h"
 #include "platform/dos/wait_counter.h"
 #include "platform/interrupts.h"
@@ -238,16 +239,7 @@ void CopyFrames(const int16_t* frames, uint16_t first, uint16_t count)
         memcpy(blaster.ring + uint32_t(first) * 4, frames, uint32_t(count) * 4);
         return;
     }
-    // A frame at a time: both samples' high bytes, made unsigned, in one 16-bit store
-    // (the machine is little-endian, left first).
-    uint32_t packed;
-    uint16_t pair;
-    uint8_t* out = blaster.ring + uint32_t(first) * 2;
-    for (uint16_t i = 0; i < count; ++i) {
-        __builtin_memcpy(&packed, frames + 2 * i, sizeof packed);
-        pair = uint16_t(((packed >> 8) & 0xFF) | ((packed >> 16) & 0xFF00)) ^ 0x8080;
-        __builtin_memcpy(out + 2 * i, &pair, sizeof pair);
-    }
+    SampleBytesFromFrames(blaster.ring + uint32_t(first) * 2, frames, count);
 }
 
 // A line raised while masked still stands in the controller's request register.
