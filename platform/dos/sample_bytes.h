@@ -1,4 +1,5 @@
-// The samples an 8-bit card plays: unsigned bytes, 0x80 the silent level.
+// The samples an 8-bit card plays: unsigned bytes, 0x80 the silent level, each 16-bit
+// sample's nearest step of 256 (the top half step, with no step above it, the top one).
 #pragma once
 #include <stdint.h>
 

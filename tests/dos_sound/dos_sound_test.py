@@ -118,12 +118,12 @@ def visit(build_dos, zorv_render, sbtype, rate, bits, scratch, hdma=5, actions=V
                       "%.4f" % c.tail_gain)
         checks.expect(c.after_seconds > 2 and c.silence_peak <= QUIET_PEAK,
                       "after the end: peak %d over %.2f s" % (c.silence_peak, c.after_seconds))
-        # The PC speaker's level would stand through the whole capture. Under 8-bit music
-        # the samples, cut to the step below, hold half a step (128) more.
+        # The PC speaker's level would stand through the whole capture, and so would half
+        # an 8-bit step where the samples were cut to the step below instead of rounded.
         level = sound_compare.Sound(result.wav).largest_constant_level()
-        allowed = CONSTANT_LEVEL + (128 if bits == 8 else 0)
-        checks.expect(level <= allowed, "a constant level of %.0f (of 32768) stands under "
-                                        "the sound, more than %.0f" % (level, allowed))
+        checks.expect(level <= CONSTANT_LEVEL, "a constant level of %.0f (of 32768) stands "
+                                               "under the sound, more than %.0f" %
+                      (level, CONSTANT_LEVEL))
         checks.report += "; constant level %.0f" % level
         return checks
     finally:
