@@ -10,8 +10,10 @@ the display only at whole milliseconds, where its waits end.
 import json
 import math
 import os
+import pty
 import re
 import resource
+import select
 import shutil
 import signal
 import subprocess
@@ -300,6 +302,58 @@ class CutOffTest(RecordingTest):
         frames = int(streams["video"]["nb_read_frames"])
         self.assertAlmostEqual(frames, frames_before(int(seconds * NS)), delta=1)
         self.assertEqual(decoded_sound(path), wav_frames(self.run_folder.path("cut.wav")))
+
+
+class ProgressTest(RecordingTest):
+    """Progress on standard error, on a terminal only, once the run has taken 2 s."""
+
+    ARGUMENTS = ["--headless", "--seconds", "3600", "--video-scale", "1", "--video", "run.mkv"]
+
+    def start(self, errors):
+        return subprocess.Popen([ZORV, *self.ARGUMENTS], cwd=self.run_folder.folder,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=errors)
+
+    def test_on_a_terminal(self):
+        leader, follower = pty.openpty()
+        started = time.monotonic()
+        process = self.start(follower)
+        os.close(follower)
+        seen = b""
+        first_shown = None
+        while time.monotonic() - started < 60:
+            if select.select([leader], [], [], 0.1)[0]:
+                seen += os.read(leader, 4096)
+            if first_shown is None and b"real time" in seen:
+                first_shown = time.monotonic() - started
+            if first_shown is not None and seen.count(b"real time") >= 3:
+                break
+        process.send_signal(signal.SIGINT)
+        while True:
+            try:
+                chunk = os.read(leader, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            seen += chunk
+        process.wait(timeout=60)
+        os.close(leader)
+        text = seen.decode()
+        self.assertIsNotNone(first_shown, text)
+        self.assertGreaterEqual(first_shown, 2.0)
+        # One line written over, ended before the closing line.
+        self.assertRegex(text, r"^\rzorv: run\.mkv: \d+\.\d s recorded, \d+ frames, "
+                               r"\d+\.\dx real time ")
+        self.assertRegex(text, r"real time \r?\nzorv: interrupted; run\.mkv holds the run")
+
+    def test_not_on_a_pipe(self):
+        process = self.start(subprocess.PIPE)
+        time.sleep(2.5)
+        process.send_signal(signal.SIGINT)
+        errors = process.communicate(timeout=60)[1].decode()
+        self.assertNotIn("real time", errors)
+        self.assertIn("interrupted", errors)
 
 
 class RefusedTest(RecordingTest):

@@ -1,9 +1,12 @@
 // The window's recording: the run written as a video as it goes, frame by frame from the
 // start with its sound; and a recording that cannot keep up loses frames, not the program's
 // time, and says how many.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "platform/delay.h"
+#include "platform/host/machine/machine.h"
 #include "platform/host/recording/recording_faults.h"
 #include "platform/host/window/window_frontend.h"
 #include "platform/ports.h"
@@ -50,6 +54,22 @@ int RedThenGreenProgram()
     ShowColour(kRecordedGreen);
     WaitInSteps(1000);
     return 0;
+}
+
+// Red, its corner blinking at each step, until the window ends it: the window draws a frame,
+// and looks at it, only when something changed.
+int RedUntilClosedProgram()
+{
+    BiosSetVideoMode(kVideoMode19);
+    PortOut(0x3C8, kRecordedRed);
+    PortOut(0x3C9, 63);
+    PortOut(0x3C9, 0);
+    PortOut(0x3C9, 0);
+    ShowColour(kRecordedRed);
+    for (int step = 0;; ++step) {
+        FrameBuffer()[0] = step % 2 == 0 ? 0 : kRecordedRed;
+        DelayMilliseconds(10);
+    }
 }
 
 // The same while the recording's thread is held, as on a machine too slow for it.
@@ -112,7 +132,11 @@ class WindowRecordingTest : public testing::Test {
         options_.record = (folder_ / "run.mkv").string();
         options_.recordScale = 1;
     }
-    void TearDown() override { fs::remove_all(folder_); }
+    void TearDown() override
+    {
+        SetWindowFrameObserver({});
+        fs::remove_all(folder_);
+    }
 
     fs::path folder_;
     WindowOptions options_;
@@ -161,6 +185,34 @@ TEST_F(WindowRecordingTest, FallingBehindLosesFramesAndSaysHowMany)
     const std::vector<std::string> frames = DecodedFrames(options_.record);
     EXPECT_EQ(frames.size(), all - lost);
     EXPECT_NEAR(SoundSeconds(options_.record), static_cast<double>(all) * 1796 / 125875, 0.05);
+}
+
+// Closing the window cuts the run: the file is finished, and a line says how far it goes.
+TEST_F(WindowRecordingTest, AClosedWindowSaysHowFarTheFileGoes)
+{
+    std::atomic<bool> closed{false};
+    SetWindowFrameObserver([&closed](SDL_Window*, const PictureCanvas&) {
+        if (host::NowNanoseconds() > 1'000'000'000 && !closed.exchange(true)) {
+            SDL_Event quit = {};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    });
+    testing::internal::CaptureStderr();
+    const int status = RunWindow(options_, RedUntilClosedProgram);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(status, 0) << errors;
+    std::smatch said;
+    ASSERT_TRUE(
+        std::regex_search(errors, said,
+                          std::regex("the window was closed; .*run\\.mkv holds the run up to "
+                                     "(\\d+\\.\\d\\d) s")))
+        << errors;
+    const double seconds = std::stod(said[1]);
+    const std::vector<std::string> frames = DecodedFrames(options_.record);
+    // A frame for each refresh begun by then, the time said to a hundredth.
+    EXPECT_NEAR(static_cast<double>(frames.size()), std::ceil(seconds * 125875 / 1796), 1.5);
+    EXPECT_TRUE(Shows(frames.back(), 255, 0, 0));
 }
 
 } // namespace
