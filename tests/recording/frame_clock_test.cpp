@@ -1,7 +1,7 @@
 // The frames' clock: the VGA's refresh at 125,875 / 1,796 a second, and GIF's 50.
 #include <gtest/gtest.h>
 
-#include "platform/host/chips/vga_refresh.h"
+#include "platform/host/output/vga_cadence.h"
 
 namespace {
 

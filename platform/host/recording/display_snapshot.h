@@ -6,6 +6,7 @@
 
 #include "platform/host/machine/machine.h"
 #include "platform/host/output/presentation.h"
+#include "platform/host/output/vga_cadence.h"
 
 namespace host {
 
@@ -16,12 +17,6 @@ struct DisplaySnapshot {
     uint8_t memory[kGraphicsWidth * kGraphicsHeight] = {}; // text mode: the cells first
     TextCursor cursor = {-1, -1};                          // {-1, -1}: not shown
 };
-
-// The text cursor blinks as the VGA blinks it: on for 16 frames, off for 16.
-constexpr bool CursorShownInFrame(uint64_t frame)
-{
-    return frame / 16 % 2 == 0;
-}
 
 void TakeDisplaySnapshot(DisplaySnapshot& snapshot, bool showCursor);
 

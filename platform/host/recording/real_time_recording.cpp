@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host/machine/machine.h"
+#include "platform/host/output/vga_cadence.h"
 #include "platform/host/recording/recording_faults.h"
 #include "platform/host/recording/video_recording.h"
 
@@ -113,7 +114,7 @@ void HandOver(RealTimeRecording& recording, uint64_t due, bool wait)
 {
     while (recording.nextFrame < due) {
         const uint64_t first = recording.nextFrame;
-        const uint64_t blinkEnd = (first / 16 + 1) * 16;
+        const uint64_t blinkEnd = (first / kCursorBlinkFrames + 1) * kCursorBlinkFrames;
         const uint64_t count = (due < blinkEnd ? due : blinkEnd) - first;
         HandOverOneBlink(recording, first, count, wait);
         recording.nextFrame += count;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/chips/vga_refresh.h"
+#include "platform/host/output/vga_cadence.h"
 
 namespace host {
 

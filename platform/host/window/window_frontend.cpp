@@ -30,11 +30,10 @@
 namespace {
 
 constexpr char kTitle[] = "zORV";
-// The machine wakes its program on the VGA's frames (or on the timer's ticks, while they come
-// at least as often). On X11 the picture is presented as the program halts after each wake,
-// its frame drawn, on the program's own thread; elsewhere the window looks at the display a
+// The machine wakes its program on the window's grid of 1/70 s (or on the timer's ticks, while
+// they come at least as often). On X11 the picture is presented as the program halts after each
+// wake, its frame drawn, on the program's own thread; elsewhere the window looks at the display a
 // little after each wake.
-constexpr uint64_t kFrameNanoseconds = host::kVgaFrameNanoseconds;
 constexpr uint64_t kLookAfterTheFrame = 2'000'000;
 // On X11 the window's thread sleeps until the display sends something, and at least this
 // often looks whether the program ended, and presents itself if the program has not halted
@@ -357,7 +356,7 @@ int RunWindow(const WindowOptions& options, ProgramEntry entry)
     config.soundCard = audio != 0;
     // A run in the window may last for hours: keep no log of its port accesses.
     config.logPorts = false;
-    config.wakeGridNanoseconds = kFrameNanoseconds;
+    config.wakeGridNanoseconds = host::kWindowWakeNanoseconds;
     config.captureSound = !options.record.empty();
     Presenter presenter;
     const bool presentsOnHalts = screen.output->ShowsFromAnyThread() && screen.pending.display;

@@ -1,4 +1,4 @@
-#include "platform/host/chips/vga_refresh.h"
+#include "platform/host/output/vga_cadence.h"
 
 namespace host {
 
