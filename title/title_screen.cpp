@@ -16,8 +16,7 @@
 
 MenuEntry Menu[MenuCount];
 
-// The menu as the program starts: the marker on entry 0, matching the first selection.
-static const MenuEntry kMenuAtStart[MenuCount] = {{"@ Apply to zORV"}, {"  Quit"}};
+const MenuEntry kMenuAtStart[MenuCount] = {{"@ Apply to zORV"}, {"  Quit"}};
 static_assert(MenuCount > 0, "Enter always finds an entry to choose");
 
 static const uint16_t kBarColours[3] = {15, 71, 37};

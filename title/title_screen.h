@@ -18,6 +18,11 @@ enum : int16_t { MenuCount = 2 };
 // The menu as drawn. The main loop writes the markers into it as the selection moves.
 extern MenuEntry Menu[MenuCount];
 
+// The menu as the program starts: the marker on entry 0, matching the first selection. Each
+// entry's name follows its marker and a blank.
+extern const MenuEntry kMenuAtStart[MenuCount];
+enum { kMenuNameOffset = 2 };
+
 // Where the title screen's parts stand; the rows below the bars follow the font's height.
 enum : int16_t {
     kLogoRow = 0,

@@ -28,10 +28,6 @@
     // among them: it moves between the page's controls.
     const kProgramKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Enter',
         'NumpadEnter', 'Escape', 'Backspace', 'Space', 'PageUp', 'PageDown', 'Home', 'End']);
-    // The title screen's menu, as it draws it: entry i's row of glyphs from y = 110 + 19 i of
-    // mode 19's 200 lines, its marker in the 16 pixels from x = 20.
-    const kMenu = {entries: ['Apply to zORV', 'Quit'], top: 110, rowHeight: 19, markerX: 20,
-        markerWidth: 16};
     // The characters the console's line input takes: the blank to the small letter z.
     const kFirstTyped = 32, kLastTyped = 122;
     const kEnter = 13, kBackspace = 8;
@@ -60,6 +56,22 @@
 
     function module() {
         return running ?? prepared;
+    }
+
+    // The title screen's menu, as the program draws it: entry i's row of glyphs from
+    // y = top + rowHeight i of mode 19's 200 lines, its marker in the markerWidth pixels from
+    // x = markerX.
+    let titleMenu = null;
+    function menu() {
+        if (titleMenu === null) {
+            const made = module();
+            const at = made._zorv_menu_layout() >> 2;
+            const [count, markerX, top, rowHeight, markerWidth] = made.HEAP32.subarray(at, at + 5);
+            const entries = Array.from({length: count},
+                (_, entry) => made.UTF8ToString(made._zorv_menu_entry(entry)));
+            titleMenu = {entries, top, rowHeight, markerX, markerWidth};
+        }
+        return titleMenu;
     }
 
     // Plain text, for a few seconds: file names come from the visitor's own disk.
@@ -183,11 +195,12 @@
             return -1;
         const dump = running._zorv_display_memory();
         const memory = running.HEAPU8;
-        for (let entry = 0; entry < kMenu.entries.length; ++entry) {
-            const top = kMenu.top + entry * kMenu.rowHeight;
-            const first = memory[dump + top * 320 + kMenu.markerX];
-            for (let y = top; y < top + kMenu.rowHeight; ++y)
-                for (let x = kMenu.markerX; x < kMenu.markerX + kMenu.markerWidth; ++x)
+        const layout = menu();
+        for (let entry = 0; entry < layout.entries.length; ++entry) {
+            const top = layout.top + entry * layout.rowHeight;
+            const first = memory[dump + top * 320 + layout.markerX];
+            for (let y = top; y < top + layout.rowHeight; ++y)
+                for (let x = layout.markerX; x < layout.markerX + layout.markerWidth; ++x)
                     if (memory[dump + y * 320 + x] !== first)
                         return entry;
         }
@@ -202,7 +215,7 @@
         } else {
             titleShown = true;
             const marked = markedEntry();
-            const entries = kMenu.entries.map((entry, i) => i === marked ? `${entry} (marked)` : entry);
+            const entries = menu().entries.map((entry, i) => i === marked ? `${entry} (marked)` : entry);
             text = `zORV's title screen. Menu: ${entries.join(', ')}.`;
         }
         if (screenText.textContent !== text)
@@ -314,7 +327,7 @@
         if (!running || inTextMode())
             return;
         const enter = code === 'Enter' || code === 'NumpadEnter';
-        if (code === 'Escape' || (enter && markedEntry() === kMenu.entries.length - 1))
+        if (code === 'Escape' || (enter && markedEntry() === menu().entries.length - 1))
             leaving = true;
     }
 
@@ -406,13 +419,14 @@
         }
         const box = canvas.getBoundingClientRect();
         const y = (event.clientY - box.top) * 200 / box.height;
-        const entry = Math.floor((y - kMenu.top) / kMenu.rowHeight);
-        if (entry < 0 || entry >= kMenu.entries.length)
+        const layout = menu();
+        const entry = Math.floor((y - layout.top) / layout.rowHeight);
+        if (entry < 0 || entry >= layout.entries.length)
             return;
         const marked = markedEntry();
         if (marked < 0)
             return;
-        for (let step = marked; step !== entry; step = (step + 1) % kMenu.entries.length)
+        for (let step = marked; step !== entry; step = (step + 1) % layout.entries.length)
             pressKey('ArrowDown');
         pressKey('Enter');
         // Inside the tap, which a phone needs to show its keyboard: the questionnaire follows.
