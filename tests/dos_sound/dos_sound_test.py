@@ -28,6 +28,15 @@ SHIPPED_CONFIG = os.path.join(ROOT, "platform", "dos", "dosbox.conf")
 CREDITS_END = "-=zORV-1995=-"
 QUIET_PEAK = 64  # of 32767: what 8-bit silence and DOSBox's mixer leave at most
 CONSTANT_LEVEL = 0.003 * 32768  # the largest mean a second of the capture may hold
+# How much a step of a fade may seem to go back: the gains are measured over windows of the
+# music, whose loudness moves a little beside the fade's own steps.
+FADE_NOISE = 0.02
+
+
+def rises(gains):
+    """Whether the gains rise step by step, within what the measurement moves by itself."""
+    return all(later >= earlier - FADE_NOISE for earlier, later in zip(gains, gains[1:]))
+
 
 # The questionnaire answered: a nickname, twenty answers, a release and a reason, each list
 # ended by an empty line, then a key at the closing message.
@@ -106,9 +115,9 @@ def visit(build_dos, zorv_render, sbtype, rate, bits, scratch, hdma=5, actions=V
                       "sound before the song's start")
         fade_in, fade_out = c.fade_in, c.fade_out
         checks.expect(fade_in[0] < 0.2 and 0.3 < fade_in[2] < 0.75 and fade_in[5] > 0.9 and
-                      fade_in == sorted(fade_in), "no fade-in: gains %s" % fade_in)
+                      rises(fade_in), "no fade-in: gains %s" % fade_in)
         checks.expect(fade_out[0] > 0.9 and 0.3 < fade_out[3] < 0.75 and fade_out[5] < 0.2 and
-                      fade_out == sorted(fade_out, reverse=True),
+                      rises(fade_out[::-1]),
                       "no fade-out: gains %s" % fade_out)
         # The card stops once it has played the music at volume 0, so the last frames before
         # silence were mixed at one of the fade's last three steps (of 255), not 4 or more.

@@ -246,9 +246,12 @@ bool FinishRealTimeRecording(RealTimeRecording& recording)
                      "each holds the frame before\n",
                      path.c_str(), static_cast<unsigned long long>(recording.lost),
                      static_cast<unsigned long long>(recording.nextFrame));
+    // The last halt may have handed over frames that begin after now: the file holds the run
+    // up to the end of its last frame.
+    const uint64_t fileEnd = FrameStart(VideoFrameRate(recording.video), recording.nextFrame);
     if (!recording.cut.empty() && !recording.failed)
         std::fprintf(stderr, "zorv: %s; %s holds the run up to %.2f s\n", recording.cut.c_str(),
-                     path.c_str(), Seconds(now));
+                     path.c_str(), Seconds(std::max(now, fileEnd)));
     return !recording.failed;
 }
 
