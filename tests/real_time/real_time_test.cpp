@@ -229,6 +229,29 @@ TEST_F(RealTimeTest, ExitRequestEndsAProgramWaitingForAKey)
     EXPECT_TRUE(cleanedUp);
 }
 
+// A frontend that sleeps on the end's notice learns of the end at once: the notice comes
+// once, however the program ended, before the status is answered.
+TEST_F(RealTimeTest, ProgramEndNoticeComesBeforeTheStatus)
+{
+    struct EndCase {
+        const char* name;
+        int (*entry)();
+        bool exitRequested;
+        int status;
+    };
+    // The returning program first: the exit request stays for the rest of the test.
+    for (const EndCase& end : {EndCase{"returns", ReturningProgram, false, 5},
+                               EndCase{"ends on a request", WaitingProgram, true, 0}}) {
+        SCOPED_TRACE(end.name);
+        std::atomic<int> notices{0};
+        host::StartProgram(end.entry, [&notices] { ++notices; });
+        if (end.exitRequested)
+            host::RequestExit(0);
+        EXPECT_EQ(host::WaitForProgramEnd(std::chrono::seconds(5)), end.status);
+        EXPECT_EQ(notices, 1);
+    }
+}
+
 int ProgramEndingWithInterruptsDisabled()
 {
     ProgramTimer(1193);

@@ -169,7 +169,8 @@ void ExitOnSignals();
 // terminal); the process then ends with the status.
 void SetExitHandler(std::function<void(int status)> handler);
 // Real time: runs entry on a thread of its own, the machine's processor, and answers at once.
-void StartProgram(int (*entry)());
+// onEnd runs on that thread once the status is known, before WaitForProgramEnd answers it.
+void StartProgram(int (*entry)(), std::function<void()> onEnd = {});
 // The program's status once it has returned or ended on an exit request; nullopt while it
 // still runs after waiting up to timeout.
 std::optional<int> WaitForProgramEnd(std::chrono::milliseconds timeout);

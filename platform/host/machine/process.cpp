@@ -28,14 +28,18 @@ thread_local bool onProgramThread = false;
 std::mutex programMutex;
 std::condition_variable programEnded;
 std::optional<int> programStatus;
+std::function<void()> programEndNotice;
 
 // Notifies with the lock held: the waiter cannot return, and the process cannot end and
-// destroy the condition, while the detached program thread is still inside the notify.
+// destroy the condition or what the notice touches, while the detached program thread is
+// still inside the notify.
 void FinishProgram(int status)
 {
     std::lock_guard guard(programMutex);
     programStatus = status;
     programEnded.notify_all();
+    if (programEndNotice)
+        programEndNotice();
 }
 
 void OnSignal(int)
@@ -91,11 +95,12 @@ void CheckExitRequest()
     std::exit(status);
 }
 
-void StartProgram(int (*entry)())
+void StartProgram(int (*entry)(), std::function<void()> onEnd)
 {
     {
         std::lock_guard guard(programMutex);
         programStatus.reset();
+        programEndNotice = std::move(onEnd);
     }
     std::thread([entry] {
         onProgramThread = true;

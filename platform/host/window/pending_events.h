@@ -5,10 +5,16 @@
 #include <SDL_video.h>
 
 #include <cstdint>
+#include <thread>
 
 struct PendingEvents {
     // The X connection; none on other displays, where the answer is always yes.
     void* display = nullptr;
+    // A descriptor that ends the window's wait when the program has ended or another thread
+    // put an event in SDL's queue, which no read of the X connection sees (-1: none).
+    int wake = -1;
+    // The thread that reads SDL's queue, and needs no wake for the events it puts there.
+    std::thread::id reader;
     // When SDL last pumped: it also keeps the screen saver off and settles focus changes on
     // its own timers, so it pumps at least this often whatever the connection says.
     uint64_t lastPump = 0;
@@ -16,10 +22,15 @@ struct PendingEvents {
 
 constexpr uint64_t kLongestPumpInterval = 500'000'000;
 
+// Starts watching, on the thread that reads SDL's queue; ForgetPendingEvents ends it.
 void WatchPendingEvents(PendingEvents& pending, SDL_Window* window);
+void ForgetPendingEvents(PendingEvents& pending);
 
-// Sleeps until the X connection has something to read, or for at most the time given;
-// at once when Xlib already holds events. Only for an X connection.
+// Ends the window's wait now or, if it is not waiting, its next one (any thread).
+void WakePendingEvents(const PendingEvents& pending);
+
+// Sleeps until the X connection has something to read or a wake came, or for at most the
+// time given; at once when Xlib already holds events. Only for an X connection.
 void WaitForPendingEvents(const PendingEvents& pending, int timeoutMilliseconds);
 
 // Whether SDL should pump now (nanoseconds on the machine's clock), and if so notes that it does.

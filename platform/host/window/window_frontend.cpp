@@ -35,10 +35,10 @@ constexpr char kTitle[] = "zORV";
 // wake, its frame drawn, on the program's own thread; elsewhere the window looks at the display a
 // little after each wake.
 constexpr uint64_t kLookAfterTheFrame = 2'000'000;
-// On X11 the window's thread sleeps until the display sends something, and at least this
-// often looks whether the program ended, and presents itself if the program has not halted
+// On X11 the window's thread sleeps until the display sends something or the program ends,
+// and at least as often as SDL needs a pump it presents itself if the program has not halted
 // since (a program at work for a while still shows).
-constexpr int kLongestWindowSleepMilliseconds = 100;
+constexpr int kLongestWindowSleepMilliseconds = kLongestPumpInterval / 1'000'000;
 constexpr uint64_t kLongestWindowSleep = kLongestWindowSleepMilliseconds * 1'000'000ull;
 
 std::function<void(SDL_Window*, const PictureCanvas&)> frameObserver;
@@ -113,6 +113,7 @@ bool OpenScreen(Screen& screen, const WindowOptions& options)
 
 void CloseScreen(Screen& screen)
 {
+    ForgetPendingEvents(screen.pending);
     screen.output.reset();
     if (screen.window != nullptr) {
         SDL_DestroyWindow(screen.window);
@@ -300,7 +301,8 @@ int RunScreenOnFrames(Screen& screen, Presenter& presenter)
 }
 
 // The same with the program's thread presenting as it halts: the window's thread wakes only
-// when the display sends something (a key at once), and now and then to see the program's end.
+// when the display sends something (a key at once), another thread pushed an event or the
+// program ended, and at least as often as SDL needs a pump.
 int RunScreenOnHalts(Screen& screen, Presenter& presenter)
 {
     bool exitRequested = false;
@@ -393,7 +395,8 @@ int RunWindow(const WindowOptions& options, ProgramEntry entry)
     }
 
     host::ExitOnSignals();
-    host::StartProgram(entry);
+    // The program's end wakes the window's thread at once.
+    host::StartProgram(entry, [&pending = screen.pending] { WakePendingEvents(pending); });
     if (audio != 0) {
         SDL_PauseAudioDevice(audio, 0);
     }

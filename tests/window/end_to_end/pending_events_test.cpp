@@ -1,8 +1,11 @@
 // Whether the window pumps SDL's events: when X sent something, whether Xlib holds it already
-// or it still waits in the socket, and otherwise only after the longest interval.
+// or it still waits in the socket, and otherwise only after the longest interval. And what
+// ends its wait besides X: an event another thread put in SDL's queue, or a wake.
 #include "platform/host/window/pending_events.h"
 
 #include <gtest/gtest.h>
+
+#include <poll.h>
 
 #include <chrono>
 #include <thread>
@@ -35,6 +38,7 @@ class PendingEventsTest : public testing::Test {
     }
     void TearDown() override
     {
+        ForgetPendingEvents(pending_);
         if (window_ != nullptr) {
             SDL_DestroyWindow(window_);
         }
@@ -87,6 +91,57 @@ TEST_F(PendingEventsTest, PumpsForAnEventStillInTheSocket)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(taken);
+}
+
+// Whether the wake stands, unread, without waiting for it.
+bool WakeStands(const PendingEvents& pending)
+{
+    pollfd wake = {pending.wake, POLLIN, 0};
+    return poll(&wake, 1, 0) == 1;
+}
+
+void PushUserEvent()
+{
+    SDL_Event event = {};
+    event.type = SDL_USEREVENT;
+    SDL_PushEvent(&event);
+}
+
+struct PushCase {
+    const char* name;
+    bool fromAnotherThread;
+};
+
+class PushedEventTest : public PendingEventsTest, public testing::WithParamInterface<PushCase> {};
+
+// The window's own thread reads SDL's queue after it put events there; another thread's
+// events wake it.
+TEST_P(PushedEventTest, WakesTheWindowOnlyFromAnotherThread)
+{
+    ASSERT_GE(pending_.wake, 0);
+    ASSERT_FALSE(WakeStands(pending_));
+    if (GetParam().fromAnotherThread) {
+        std::thread(PushUserEvent).join();
+    } else {
+        PushUserEvent();
+    }
+    EXPECT_EQ(WakeStands(pending_), GetParam().fromAnotherThread);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pushers, PushedEventTest,
+                         testing::Values(PushCase{"WindowThread", false},
+                                         PushCase{"OtherThread", true}),
+                         [](const testing::TestParamInfo<PushCase>& pusher) {
+                             return pusher.param.name;
+                         });
+
+// A wake given before the wait ends it (a wait that missed it would never end here), and the
+// wait takes it: the next one sleeps again.
+TEST_F(PendingEventsTest, WaitEndsOnAWakeAndTakesIt)
+{
+    std::thread([this] { WakePendingEvents(pending_); }).join();
+    WaitForPendingEvents(pending_, -1);
+    EXPECT_FALSE(WakeStands(pending_));
 }
 
 TEST(PendingEventsWithoutX, AlwaysPumps)
