@@ -194,6 +194,7 @@ void LayOutScaler(PictureScaler& scaler, PictureScaling scaling, int targetWidth
     for (PictureScaler::ScaledSourceRow& row : scaler.scaled) {
         row.own.resize(scaler.columns.source.size());
     }
+    scaler.blendedSource.resize(static_cast<size_t>(std::max(0, sourceWidth)));
     BeginScaledFrame(scaler);
 }
 
@@ -214,6 +215,16 @@ void DrawScaledRows(PictureScaler& scaler, const uint32_t* frame, int first, int
         const int source = scaler.rows.source[at];
         const uint32_t weight = scaler.rows.blend[at];
         uint32_t* row = target + at * pitch;
+        // Repeated pixels blend as they were before: the sums once a source pixel, not once
+        // a target pixel.
+        if (weight != 0 && scaler.columns.repeat != 0) {
+            const uint32_t* sourceRow = frame + static_cast<size_t>(source) * scaler.sourceWidth;
+            const size_t sourceWidth = static_cast<size_t>(scaler.sourceWidth);
+            BlendRows(sourceRow, sourceRow + sourceWidth, weight, scaler.blendedSource.data(),
+                      sourceWidth);
+            ScaleAcross(scaler.columns, scaler.blendedSource.data(), row);
+            continue;
+        }
         const int firstSlot = ScaledSource(scaler, frame, source, -1,
                                            HomeRow(scaler, source, first, last, target, pitch));
         const uint32_t* scaled = scaler.scaled[firstSlot].pixels;

@@ -53,6 +53,8 @@ struct PictureScaler {
         std::vector<uint32_t> own;
     };
     ScaledSourceRow scaled[2];
+    // Two source rows blended, before they are scaled across.
+    std::vector<uint32_t> blendedSource;
 };
 
 // Lays the scaler out for a source of this size into a target of this size.
@@ -65,6 +67,7 @@ void BeginScaledFrame(PictureScaler& scaler);
 
 // Draws the target rows [first, last) of the frame (sourceWidth pixels a row) scaled,
 // targetWidth pixels each, target row y at target + y * pitch. A target row that repeats a
-// source row is a copy of the first one drawn, a blended row blends two drawn rows in place.
+// source row is a copy of the first one drawn, a blended row blends two drawn rows in place,
+// or where the scale across is a whole number, the two source rows before it is scaled.
 void DrawScaledRows(PictureScaler& scaler, const uint32_t* frame, int first, int last,
                     uint32_t* target, size_t pitch);
