@@ -24,12 +24,25 @@ let served;
 let chromium;
 let page;
 
-// The frame FFmpeg decodes at that moment, as RGBA rows.
-function ffmpegFrame(file, seconds) {
+// The frames FFmpeg decodes from that moment on, each as RGBA rows.
+function ffmpegFrames(file, seconds, count) {
     const run = spawnSync('ffmpeg', ['-v', 'error', '-ss', String(seconds), '-i', file,
-        '-frames:v', '1', '-f', 'rawvideo', '-pix_fmt', 'rgba', '-'], {maxBuffer: 1 << 24});
+        '-frames:v', String(count), '-f', 'rawvideo', '-pix_fmt', 'rgba', '-'],
+        {maxBuffer: 1 << 26});
     assert.equal(run.status, 0, String(run.stderr));
-    return run.stdout;
+    const size = kWidth * kHeight * 4;
+    assert.equal(run.stdout.length, size * count);
+    return Array.from({length: count}, (_, n) => run.stdout.subarray(n * size, (n + 1) * size));
+}
+
+// The mean difference of two RGBA pictures' colours, in steps of 255.
+function meanDifference(seen, decoded) {
+    let difference = 0;
+    for (let i = 0; i < seen.length; i += 4) {
+        for (let channel = 0; channel < 3; ++channel)
+            difference += Math.abs(seen[i + channel] - decoded[i + channel]);
+    }
+    return difference / (seen.length / 4 * 3);
 }
 
 before(async () => {
@@ -103,20 +116,16 @@ describe('a recording in a <video>', () => {
             assert.equal(played.error, undefined, played.error);
             assert.deepEqual([played.width, played.height], [kWidth, kHeight]);
             assert.ok(Math.abs(played.duration - kSeconds) < 0.1, `duration ${played.duration}`);
-            // What the browser shows is what FFmpeg decodes, give or take the decoders' rounding
-            // and a frame's step of the scroller.
+            // What the browser shows is what FFmpeg decodes, give or take the decoders'
+            // rounding. The picture is drawn as its frame is presented, while the video still
+            // plays: on a busy machine it may already be one of the next two frames.
             const seen = Buffer.from(played.pixels, 'base64');
-            const decoded = ffmpegFrame(path.join(folder, name), played.mediaTime - 0.002);
-            assert.equal(seen.length, decoded.length);
-            let difference = 0;
-            let lit = 0;
-            for (let i = 0; i < seen.length; i += 4) {
-                for (let channel = 0; channel < 3; ++channel)
-                    difference += Math.abs(seen[i + channel] - decoded[i + channel]);
-                lit += seen[i] + seen[i + 1] + seen[i + 2] > 96 ? 1 : 0;
-            }
-            const mean = difference / (seen.length / 4 * 3);
+            const decoded = ffmpegFrames(path.join(folder, name), played.mediaTime - 0.002, 3);
+            const mean = Math.min(...decoded.map(frame => meanDifference(seen, frame)));
             assert.ok(mean < 2, `mean difference ${mean}`);
+            let lit = 0;
+            for (let i = 0; i < seen.length; i += 4)
+                lit += seen[i] + seen[i + 1] + seen[i + 2] > 96 ? 1 : 0;
             assert.ok(lit > seen.length / 4 / 10, 'the title screen shows');
         });
     }
