@@ -144,4 +144,38 @@ TEST_F(PresentDisplayChangesTest, TextRowsChangeWithTheirCellsAndTheCursor)
     EXPECT_EQ(ChangedRows(), Rows(0, 200));
 }
 
+// Each change a frame would show is seen before anything is converted, and nothing else is.
+TEST_F(PresentDisplayChangesTest, ALookFindsEachChangeAFrameWouldShow)
+{
+    struct Case {
+        const char* name;
+        bool graphics;
+        void (*change)();
+        bool cursorShown; // in the look after the change
+        bool changed;
+    };
+    const Case kCases[] = {
+        {"nothing in mode 19", true, [] {}, true, false},
+        {"a pixel", true, [] { FrameBuffer()[199 * 320 + 319] = 9; }, true, true},
+        {"a colour no pixel shows", true, [] { SetColour(200, 1, 2, 3); }, true, true},
+        {"the pixel mask", true, [] { PortOut(0x3C6, 0x0F); }, true, true},
+        {"the mode", true, [] { BiosSetVideoMode(3); }, true, true},
+        {"nothing in text mode", false, [] {}, true, false},
+        {"a cell", false, [] { ConsolePrintf("A"); }, true, true},
+        {"the cursor's place", false, [] { ConsolePrintf("\n"); }, true, true},
+        {"the cursor's blink", false, [] {}, false, true},
+        {"the cursor's blink in mode 19", true, [] {}, false, false},
+    };
+    for (const Case& c : kCases) {
+        host::ResetMachine(Config());
+        if (c.graphics)
+            BiosSetVideoMode(kVideoMode19);
+        ChangedRows();
+        c.change();
+        EXPECT_EQ(host::DisplayChangedSince(source_, c.cursorShown), c.changed) << c.name;
+        ChangedRows(c.cursorShown);
+        EXPECT_FALSE(host::DisplayChangedSince(source_, c.cursorShown)) << c.name;
+    }
+}
+
 } // namespace

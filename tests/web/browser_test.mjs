@@ -439,6 +439,35 @@ describe('the page\'s keys', () => {
     });
 });
 
+describe('a still questionnaire', () => {
+    test('asks for a frame only as the cursor blinks, not at each of the browser\'s', async () => {
+        const page = await openPage(chromium.browser, server.address);
+        try {
+            await page.evaluate(kBase64);
+            await page.click('#cover');
+            await untilMachineTime(page, 3000);
+            await page.focus('#screen');
+            await pressKey(page, 'Enter');
+            await page.waitForFunction(() => zorvPage.module._zorv_frame_width() === 640);
+            await new Promise(resolve => setTimeout(resolve, 500));
+            const callbacks = await page.evaluate(async () => {
+                let count = 0;
+                const request = window.requestAnimationFrame.bind(window);
+                window.requestAnimationFrame = callback => request(time => {
+                    ++count;
+                    callback(time);
+                });
+                await new Promise(resolve => setTimeout(resolve, 1000));
+                return count;
+            });
+            // The cursor turns on or off 70.086 / 16 times a second.
+            assert.ok(callbacks >= 2 && callbacks <= 10, `${callbacks} frames in a still second`);
+        } finally {
+            await page.close();
+        }
+    });
+});
+
 describe('the picture\'s place', () => {
     test('4:3, a whole multiple of 320 x 240 where one fits, the panel beside or below', async () => {
         const page = await openPage(chromium.browser, server.address);

@@ -155,4 +155,21 @@ void PresentDisplayChanges(Presentation& out, PresentedSource& source,
                        changedRows.data());
 }
 
+bool DisplayChangedSince(const PresentedSource& source, bool showCursor)
+{
+    Machine& machine = TheMachine();
+    std::lock_guard guard(machine.lock);
+    if (source.videoMode != machine.videoMode || source.pixelMask != machine.dac.pixelMask ||
+        std::memcmp(source.dac, machine.dac.colours, sizeof source.dac) != 0)
+        return true;
+    if (machine.videoMode == 0x13)
+        return std::memcmp(source.memory.data(), machine.frameBuffer,
+                           kGraphicsWidth * kGraphicsHeight) != 0;
+    const TextCursor cursor =
+        showCursor ? TextCursor{machine.console.row, machine.console.column} : TextCursor{-1, -1};
+    return cursor.row != source.cursor.row || cursor.column != source.cursor.column ||
+           std::memcmp(source.memory.data(), machine.console.cells, sizeof machine.console.cells) !=
+               0;
+}
+
 } // namespace host

@@ -48,4 +48,9 @@ struct PresentedSource {
 void PresentDisplayChanges(Presentation& out, PresentedSource& source,
                            std::vector<uint8_t>& changedRows, bool showCursor = true);
 
+// Whether PresentDisplayChanges would find anything changed since it presented from source:
+// the mode, the colours, display memory or the text cells, or the cursor's place or phase.
+// A look that converts nothing, for a frontend that asks for a frame only when there is one.
+bool DisplayChangedSince(const PresentedSource& source, bool showCursor);
+
 } // namespace host

@@ -51,6 +51,11 @@ EM_JS(void, PageOfferFile, (const char* name, const uint8_t* bytes, uint32_t siz
         Module.onFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
 });
 
+EM_JS(void, PageDisplayChanged, (), {
+    if (Module.onDisplayChange)
+        Module.onDisplayChange();
+});
+
 EM_JS(void, PageProgramEnded, (int status), {
     if (Module.onProgramEnd)
         Module.onProgramEnd(status);
@@ -68,25 +73,6 @@ void HandOverSound()
     if (!played.empty())
         PageTakeSound(played.data(), static_cast<uint32_t>(played.size() / 2));
     host::DropPlayedSound();
-}
-
-// Holds the machine's clock to the page's: returns when the page's clock has come within
-// kMostLeadMilliseconds of the machine's time atNanoseconds, giving the page its turn on the
-// way. A wait that ends within that returns at once, unless the program has kept the page
-// waiting too long.
-void PaceToPage(uint64_t atNanoseconds)
-{
-    const double now = emscripten_get_now();
-    double at = pageOrigin + MachineMilliseconds(atNanoseconds);
-    if (now - at > kMostLagMilliseconds) {
-        pageOrigin = now - MachineMilliseconds(atNanoseconds);
-        at = now;
-    }
-    if (at <= now + kMostLeadMilliseconds && now - lastTurn < kLongestTurnMilliseconds)
-        return;
-    HandOverSound();
-    emscripten_sleep(at > now ? static_cast<unsigned>(std::ceil(at - now)) : 0);
-    lastTurn = emscripten_get_now();
 }
 
 void OfferFinishedFile(const std::string& name)
@@ -143,6 +129,34 @@ void ToCanvasBytes(uint32_t* pixels, size_t count)
         const uint32_t pixel = pixels[i];
         pixels[i] = (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
     }
+}
+
+// The page asks for a frame only when the display has something new for it: a change of
+// display memory, the text cells, the cursor or the colours, or the cursor's blink.
+void OfferChangedDisplay()
+{
+    if (host::DisplayChangedSince(picture.source, host::CursorOnAt(host::NowNanoseconds())))
+        PageDisplayChanged();
+}
+
+// Holds the machine's clock to the page's: returns when the page's clock has come within
+// kMostLeadMilliseconds of the machine's time atNanoseconds, giving the page its turn on the
+// way. A wait that ends within that returns at once, unless the program has kept the page
+// waiting too long.
+void PaceToPage(uint64_t atNanoseconds)
+{
+    const double now = emscripten_get_now();
+    double at = pageOrigin + MachineMilliseconds(atNanoseconds);
+    if (now - at > kMostLagMilliseconds) {
+        pageOrigin = now - MachineMilliseconds(atNanoseconds);
+        at = now;
+    }
+    if (at <= now + kMostLeadMilliseconds && now - lastTurn < kLongestTurnMilliseconds)
+        return;
+    HandOverSound();
+    OfferChangedDisplay();
+    emscripten_sleep(at > now ? static_cast<unsigned>(std::ceil(at - now)) : 0);
+    lastTurn = emscripten_get_now();
 }
 
 } // namespace

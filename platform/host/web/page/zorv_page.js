@@ -130,7 +130,7 @@
     }
 
     // A change of pixel ratio without a resize (the window moved to another monitor): the
-    // media query tells, and while the program runs each frame looks too, as not every
+    // media query tells, and each frame the program draws looks too, as not every
     // browser tells at once.
     let laidOutRatio = 0;
 
@@ -158,8 +158,9 @@
         return true;
     }
 
-    // A frame, as the display gives one: while the program runs each of the browser's frames
-    // looks, and draws only what changed; after the end and on the cover nothing runs.
+    // A frame, as the display gives one: the program asks for one when its display changed
+    // (or the cursor blinks), and the frame draws only what changed; a still screen, the
+    // cover and the end ask for none.
     function askForFrame() {
         if (!drawing && running) {
             drawing = true;
@@ -177,8 +178,8 @@
             describeScreen();
             playWaitingTune();
         }
-        takeConsoleText();
-        if (page.ended === null)
+        // A line that waits for its answer is read a frame after it came, once it stands still.
+        if (takeConsoleText() && page.ended === null)
             askForFrame();
     }
 
@@ -235,6 +236,7 @@
             consoleText.firstElementChild.remove();
     }
 
+    // Answers whether the program printed anything since the last look.
     function takeConsoleText() {
         const printed = running.UTF8ToString(running._zorv_console_text());
         if (printed === '') {
@@ -242,7 +244,7 @@
                 speak(consoleLine);
                 spokenLine = consoleLine;
             }
-            return;
+            return false;
         }
         for (const character of printed) {
             if (character === '\n') {
@@ -256,6 +258,7 @@
                 consoleLine += character;
             }
         }
+        return true;
     }
 
     // --- keys ----------------------------------------------------------------------------
@@ -530,6 +533,10 @@
             onProgramEnd: status => {
                 if (made === running)
                     onProgramEnd(status);
+            },
+            onDisplayChange: () => {
+                if (made === running)
+                    askForFrame();
             },
         });
         made.FS.mkdir('/data');
