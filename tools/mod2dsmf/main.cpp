@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/command_line/command_line.h"
 #include "lib/dsmf/dsmf_writer.h"
 #include "lib/dsmf/file_bytes.h"
 #include "lib/module_conversion/module_conversion.h"
@@ -31,42 +32,22 @@ struct Options {
     std::vector<std::string> files;
 };
 
-struct Flag {
-    const char* name;
-    bool Options::*field;
+bool SetFlag(bool& flag)
+{
+    flag = true;
+    return true;
+}
+
+constexpr CommandOption<Options> kOptions[] = {
+    {"--strict", nullptr, [](const char*, Options& o) { return SetFlag(o.strict); }},
+    {"--quiet", nullptr, [](const char*, Options& o) { return SetFlag(o.quiet); }},
+    {"--help", nullptr, [](const char*, Options& o) { return SetFlag(o.help); }},
 };
 
-constexpr Flag kFlags[] = {
-    {"--strict", &Options::strict}, {"--quiet", &Options::quiet}, {"--help", &Options::help}};
-
-// Options stand anywhere; after "--" every argument is a file.
 bool ParseArguments(int argc, char** argv, Options& options, std::string& complaint)
 {
-    bool filesOnly = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* argument = argv[i];
-        if (filesOnly || argument[0] != '-' || argument[1] == '\0') {
-            options.files.push_back(argument);
-            continue;
-        }
-        if (std::strcmp(argument, "--") == 0) {
-            filesOnly = true;
-            continue;
-        }
-        const Flag* flag = nullptr;
-        for (const Flag& candidate : kFlags)
-            if (std::strcmp(argument, candidate.name) == 0)
-                flag = &candidate;
-        if (flag == nullptr) {
-            complaint = std::string("unknown option ") + argument;
-            return false;
-        }
-        if (options.*(flag->field)) {
-            complaint = std::string(argument) + " is given twice";
-            return false;
-        }
-        options.*(flag->field) = true;
-    }
+    if (!ReadCommandLine(argc, argv, kOptions, options, options.files, complaint))
+        return false;
     if (!options.help && options.files.size() != 2) {
         complaint = "an input module and an output file, please";
         return false;

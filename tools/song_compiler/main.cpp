@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/command_line/command_line.h"
 #include "lib/dsmf/dsmf_writer.h"
 #include "lib/dsmf/file_bytes.h"
 #include "tools/song_compiler/song_source.h"
@@ -25,26 +26,18 @@ struct Options {
     std::vector<std::string> files;
 };
 
-// --help stands anywhere; after "--" every argument is a file.
+constexpr CommandOption<Options> kOptions[] = {
+    {"--help", nullptr,
+     [](const char*, Options& o) {
+         o.help = true;
+         return true;
+     }},
+};
+
 bool ParseArguments(int argc, char** argv, Options& options, std::string& complaint)
 {
-    bool filesOnly = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* argument = argv[i];
-        if (filesOnly || argument[0] != '-' || argument[1] == '\0') {
-            options.files.push_back(argument);
-        } else if (std::strcmp(argument, "--") == 0) {
-            filesOnly = true;
-        } else if (std::strcmp(argument, "--help") != 0) {
-            complaint = std::string("unknown option ") + argument;
-            return false;
-        } else if (options.help) {
-            complaint = "--help is given twice";
-            return false;
-        } else {
-            options.help = true;
-        }
-    }
+    if (!ReadCommandLine(argc, argv, kOptions, options, options.files, complaint))
+        return false;
     if (!options.help && options.files.size() != 2) {
         complaint = "a song source and an output file, please";
         return false;

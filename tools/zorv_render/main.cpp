@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/command_line/command_line.h"
 #include "tools/zorv_render/kit_session.h"
 #include "tools/zorv_render/song_info.h"
 #include "tools/zorv_render/wav_stream.h"
@@ -71,21 +72,12 @@ bool SetFlag(bool& flag)
     return true;
 }
 
-// One option: a flag when it takes no value, else what its value must be.
-struct OptionSpec {
-    const char* name;
-    const char* valueWanted; // nullptr: a flag
-    bool (*parse)(const char* value, Options& options);
-};
-
-constexpr OptionSpec kOptions[] = {
+constexpr CommandOption<Options> kOptions[] = {
     {"--help", nullptr, [](const char*, Options& o) { return SetFlag(o.help); }},
     {"--info", nullptr, [](const char*, Options& o) { return SetFlag(o.info); }},
     {"--seconds", "a number of seconds above 0, at most 10800", ParseSeconds},
     {"--rate", "a whole number of frames a second, 4000 to 65535", ParseRate},
 };
-constexpr size_t kOptionCount = sizeof kOptions / sizeof kOptions[0];
-
 int Usage(const std::string& complaint)
 {
     std::fprintf(stderr, "zorv-render: %s\n%s", complaint.c_str(), kUsage);
@@ -96,37 +88,9 @@ int Usage(const std::string& complaint)
 // 0 when they hold together, else the complaint has been printed and the status is 2.
 int ParseArguments(int argc, char** argv, Options& options)
 {
-    bool given[kOptionCount] = {};
-    bool filesOnly = false; // after "--" every argument is a file
-    for (int i = 1; i < argc; ++i) {
-        const char* argument = argv[i];
-        if (filesOnly || argument[0] != '-' || argument[1] == '\0') {
-            options.files.push_back(argument);
-            continue;
-        }
-        if (std::strcmp(argument, "--") == 0) {
-            filesOnly = true;
-            continue;
-        }
-        const OptionSpec* option = nullptr;
-        for (const OptionSpec& candidate : kOptions)
-            if (std::strcmp(candidate.name, argument) == 0)
-                option = &candidate;
-        if (option == nullptr)
-            return Usage(std::string("unknown option ") + argument);
-        if (given[option - kOptions])
-            return Usage(std::string(option->name) + " is given twice");
-        given[option - kOptions] = true;
-        const char* value = nullptr;
-        if (option->valueWanted != nullptr) {
-            if (i + 1 == argc)
-                return Usage(std::string(option->name) + " wants " + option->valueWanted);
-            value = argv[++i];
-        }
-        if (!option->parse(value, options))
-            return Usage(std::string(option->name) + " wants " + option->valueWanted + ", not " +
-                         value);
-    }
+    std::string complaint;
+    if (!ReadCommandLine(argc, argv, kOptions, options, options.files, complaint))
+        return Usage(complaint);
     if (options.help)
         return 0;
     if (options.info && options.timingGiven)
