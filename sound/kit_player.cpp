@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "sound/kit_tables.h"
+#include "sound/music_commands.h"
 
 // The classic trackers' defaults, for a header that gives no speed or tempo.
 static const uint8_t kDefaultSpeed = 6;
@@ -10,36 +11,6 @@ static const uint8_t kDefaultTempo = 125;
 static const uint8_t kLowestSetTempo = 32;
 static const uint8_t kPassedOverEntry = 128;
 static const uint8_t kNoVolume = 0xFF;
-
-enum Command : uint8_t {
-    kArpeggio = 0x0,
-    kSlideUp = 0x1,
-    kSlideDown = 0x2,
-    kTonePortamento = 0x3,
-    kVibrato = 0x4,
-    kPortamentoVolumeSlide = 0x5,
-    kVibratoVolumeSlide = 0x6,
-    kTremolo = 0x7,
-    kSetPan = 0x8,
-    kSampleOffset = 0x9,
-    kVolumeSlide = 0xA,
-    kPositionJump = 0xB,
-    kSetVolume = 0xC,
-    kPatternBreak = 0xD,
-    kExtended = 0xE,
-    kSetSpeed = 0xF,
-};
-
-enum ExtendedCommand : uint8_t {
-    kFineSlideUp = 0x1,
-    kFineSlideDown = 0x2,
-    kFinetune = 0x5,
-    kRetrigger = 0x9,
-    kFineVolumeUp = 0xA,
-    kFineVolumeDown = 0xB,
-    kNoteCut = 0xC,
-    kNoteDelay = 0xD,
-};
 
 enum EventFlags : uint8_t {
     kHasNote = 0x80,

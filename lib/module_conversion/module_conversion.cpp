@@ -8,11 +8,10 @@
 #include "lib/module_conversion/module_walk.h"
 #include "lib/module_conversion/song_pass.h"
 #include "lib/module_conversion/song_unrolling.h"
+#include "sound/music_commands.h"
 
 namespace {
 
-constexpr uint8_t kPositionJump = 0xB;
-constexpr uint8_t kExtended = 0xE;
 constexpr uint8_t kRetriggerOfNoTicks = 0x90;
 
 // Longer than any pass a music file of 128 positions can take at the slowest speed and tempo.

@@ -2,20 +2,12 @@
 
 #include <cmath>
 
+#include "sound/music_commands.h"
+
 namespace {
 
 // More rows than 128 positions of 64, each looped in full 16 times over: loops that never end.
 constexpr size_t kMostRows = size_t{kDsmfMaxOrders} * kDsmfRows * 16;
-
-enum Command : uint8_t {
-    kPortamento = 0x3,
-    kPortamentoVolumeSlide = 0x5,
-    kSampleOffset = 0x9,
-    kPositionJump = 0xB,
-    kPatternBreak = 0xD,
-    kExtended = 0xE,
-    kSetSpeed = 0xF,
-};
 
 // The commands that go on moving something on the ticks after a row's first.
 constexpr bool kSlides[16] = {false, true,  true, true,  true,  true,  true,  true,
@@ -142,7 +134,7 @@ void Walker::PlayCell(const DsmfEvent& event, ModulePlace place, PlayedRow& play
     ChannelState& state = channels_[place.channel - 1];
     const uint8_t command = event.effect ? event.effect->command : 0;
     const uint8_t parameter = event.effect ? event.effect->parameter : 0;
-    const bool slide = command == kPortamento || command == kPortamentoVolumeSlide;
+    const bool slide = command == kTonePortamento || command == kPortamentoVolumeSlide;
     const bool newInstrument = event.instrument != 0 && event.instrument != state.instrument;
     if (newInstrument && state.sounding && event.note == 0)
         tally_.Count(Finding::kInstrumentWithoutNote, place);

@@ -4,25 +4,9 @@
 #include <vector>
 
 #include "lib/dsmf/dsmf_writer.h"
+#include "sound/music_commands.h"
 
 namespace {
-
-enum Command : uint8_t {
-    kSampleOffset = 0x9,
-    kPositionJump = 0xB,
-    kPatternBreak = 0xD,
-    kExtended = 0xE,
-};
-
-enum ExtendedCommand : uint8_t {
-    kFineSlideUp = 0x1,
-    kFineSlideDown = 0x2,
-    kPatternLoop = 0x6,
-    kRetrigger = 0x9,
-    kFineVolumeUp = 0xA,
-    kFineVolumeDown = 0xB,
-    kPatternDelay = 0xE,
-};
 
 // Commands that go on in a repeat of a delayed row, as a tracker repeats the row: the
 // slides, vibrato, tremolo and arpeggio on its later ticks, the fine slides once more.
