@@ -65,8 +65,9 @@ bool TakePumpTurn(PendingEvents& pending, uint64_t now)
 void WaitForPendingEvents(const PendingEvents& pending, int timeoutMilliseconds)
 {
     Display* display = static_cast<Display*>(pending.display);
-    // Events another call read into Xlib's queue are no longer on the socket.
-    if (XEventsQueued(display, QueuedAlready) > 0) {
+    // Events another call read into Xlib's queue are no longer on the socket, and an event
+    // this thread pushed (a frame's observer may) is in SDL's queue without a wake.
+    if (XEventsQueued(display, QueuedAlready) > 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
         return;
     }
     pollfd watched[] = {{ConnectionNumber(display), POLLIN, 0}, {pending.wake, POLLIN, 0}};

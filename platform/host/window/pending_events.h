@@ -30,7 +30,7 @@ void ForgetPendingEvents(PendingEvents& pending);
 void WakePendingEvents(const PendingEvents& pending);
 
 // Sleeps until the X connection has something to read or a wake came, or for at most the
-// time given; at once when Xlib already holds events. Only for an X connection.
+// time given; at once when Xlib or SDL already holds events. Only for an X connection.
 void WaitForPendingEvents(const PendingEvents& pending, int timeoutMilliseconds);
 
 // Whether SDL should pump now (nanoseconds on the machine's clock), and if so notes that it does.
