@@ -145,6 +145,39 @@ TEST_F(WindowAudioCloseTest, TheDevicePlaysTheCardsLastFramesBeforeItCloses)
                                  << played.size() / 2;
 }
 
+// A device that a busy machine keeps from pulling for a while still gets the card's last
+// frames: the close waits while it is late, and gives up only on one that stopped.
+TEST_F(WindowAudioCloseTest, ALateDeviceStillGetsTheCardsLastFrames)
+{
+    const std::vector<int16_t> played = NumberedFrames(4000);
+    PlayOnTheCard(played);
+    SDL_LockAudioDevice(device_);
+    std::future<void> drained = std::async(std::launch::async, DrainWindowAudio);
+    const bool waited = drained.wait_for(200ms) == std::future_status::timeout;
+    SDL_UnlockAudioDevice(device_);
+    const bool ended = drained.wait_for(10s) == std::future_status::ready;
+    CloseWindowAudio(device_);
+    device_ = 0;
+
+    EXPECT_TRUE(waited) << "the drain gave up on a device four pulls late";
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(Heard() == played);
+}
+
+// A card still playing fills the speaker queue as fast as the device takes it: the close
+// does not wait for it to empty.
+TEST_F(WindowAudioCloseTest, TheDrainEndsWhileTheCardPlaysOn)
+{
+    ASSERT_EQ(SoundOutputStart(0x220, 5, 1, 22050), 22050);
+    const std::vector<int16_t> frames = NumberedFrames(2000);
+    SoundOutputWrite(frames.data(), 2000);
+    std::future<void> drained = std::async(std::launch::async, DrainWindowAudio);
+    const bool ended = drained.wait_for(5s) == std::future_status::ready;
+    SoundOutputStop();
+    drained.wait();
+    EXPECT_TRUE(ended) << "the drain waited on a card that plays on";
+}
+
 // A device whose callback cannot run (its lock held here) has stopped pulling: the drain
 // gives up on the queue and the close goes on.
 TEST_F(WindowAudioCloseTest, TheDrainEndsWhenTheDeviceHasStoppedPulling)

@@ -24,6 +24,8 @@ constexpr Uint16 kDeviceFrames = 1024;
 
 // The drain looks at the speaker queue this often, a small part of a pull.
 constexpr std::chrono::milliseconds kDrainLook{5};
+// The longest a close waits for the device, whatever it takes.
+constexpr std::chrono::seconds kLongestDrain{1};
 
 std::chrono::microseconds FramesTime(uint64_t frames)
 {
@@ -85,15 +87,28 @@ SDL_AudioDeviceID OpenWindowAudio()
     return device;
 }
 
-// The device empties the speaker queue a pull at a time, the next pull never more than a
-// pull's time away. What it took, SDL's close still plays: it gives the device two buffers'
-// time before it lets go.
+// The device empties the speaker queue a pull at a time, the next pull a pull's time away.
+// What it took, SDL's close still plays: it gives the device two buffers' time before it lets
+// go. A device that took nothing for eight pulls' time has stopped pulling; one that a busy
+// machine keeps late still takes the queue, and the wait goes on for it, but for a second at
+// most: a card left playing fills the queue as fast as the device takes it.
 void DrainWindowAudio()
 {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          FramesTime(host::QueuedSoundFrames() + 2ull * kDeviceFrames);
-    while (host::QueuedSoundFrames() > 0 && std::chrono::steady_clock::now() < deadline) {
+    const auto patience = FramesTime(8ull * kDeviceFrames);
+    const auto giveUp = std::chrono::steady_clock::now() + kLongestDrain;
+    uint32_t queued = host::QueuedSoundFrames();
+    auto lastTaken = std::chrono::steady_clock::now();
+    while (queued > 0) {
         std::this_thread::sleep_for(kDrainLook);
+        const uint32_t left = host::QueuedSoundFrames();
+        const auto now = std::chrono::steady_clock::now();
+        if (left < queued) {
+            lastTaken = now;
+        }
+        if (now - lastTaken >= patience || now >= giveUp) {
+            return;
+        }
+        queued = left;
     }
 }
 

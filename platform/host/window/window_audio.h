@@ -8,8 +8,8 @@
 SDL_AudioDeviceID OpenWindowAudio();
 
 // Waits until the device has taken what the card has played, the last of a fade-out among
-// it: at most the time that takes and two of the device's pulls more, so that a device that
-// has stopped pulling keeps the close waiting no longer.
+// it, for as long as the device keeps taking: a device that has stopped pulling keeps the
+// close waiting eight of its pulls' time, and a close waits a second at most.
 void DrainWindowAudio();
 
 // Drains the device, stops it (its callback has returned for good when this returns) and
