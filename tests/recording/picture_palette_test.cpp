@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/host/recording/picture_palette.h"
+#include "platform/host/recording/encoding/picture_palette.h"
 
 namespace {
 

@@ -373,5 +373,64 @@ class RefusedTest(RecordingTest):
                 self.assertEqual(result.stdout, "", "the program did not start")
 
 
+def loaded_libraries(result):
+    """The shared objects that the loader's trace (LD_DEBUG=files) saw the run load."""
+    return set(re.findall(r"file=(\S+) \[", result.stderr))
+
+
+def mapped_library(name):
+    """The path of a shared library that this process has mapped."""
+    with open("/proc/self/maps") as maps:
+        return next(line.split()[-1] for line in maps if "/" + name in line)
+
+
+class ModuleTest(RecordingTest):
+    """FFmpeg's libraries come in with the recordings' module, only for a run that records."""
+
+    def test_only_a_recording_loads_ffmpeg(self):
+        cases = {
+            "the usage": (["--help"], False),
+            "a headless run": (["--headless", "--seconds", "1", "--wav", "run.wav"], False),
+            "a recording": (["--headless", "--seconds", "1", "--video", "run.mkv"], True),
+        }
+        for name, (arguments, records) in cases.items():
+            with self.subTest(name):
+                result = self.run_folder.zorv(*arguments, env=dict(os.environ, LD_DEBUG="files"))
+                self.assertEqual(result.returncode, 0, result.stderr[-2000:])
+                loaded = loaded_libraries(result)
+                self.assertEqual(any("zorv-video.so" in path for path in loaded), records)
+                self.assertEqual(any("libavcodec" in path for path in loaded), records)
+
+    def test_without_its_module_a_recording_is_refused(self):
+        """An installed zorv whose lib/zorv holds no module, or one of another build."""
+        program = self.run_folder.path("bin/zorv")
+        module = self.run_folder.path("lib/zorv/zorv-video.so")
+        os.makedirs(os.path.dirname(program))
+        os.makedirs(os.path.dirname(module))
+        shutil.copy(ZORV, program)
+        cases = {
+            "none": (None, "cannot write run.mkv: the recordings need their module: " + module),
+            "another build's": (mapped_library("libm.so"),
+                                "cannot write run.mkv: the recordings' module " + module +
+                                " is of another build of zorv"),
+        }
+        for name, (stand_in, complaint) in cases.items():
+            with self.subTest(name):
+                if stand_in:
+                    shutil.copy(stand_in, module)
+                result = subprocess.run(
+                    [program, "--headless", "--seconds", "1", "--video", "run.mkv"],
+                    cwd=self.run_folder.folder, capture_output=True, text=True,
+                    stdin=subprocess.DEVNULL)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(complaint, result.stderr)
+                self.assertEqual(result.stdout, "", "the program did not start")
+                self.assertFalse(os.path.exists(self.run_folder.path("run.mkv")))
+        played = subprocess.run([program, "--headless", "--seconds", "1"],
+                                cwd=self.run_folder.folder, capture_output=True, text=True,
+                                stdin=subprocess.DEVNULL)
+        self.assertEqual(played.returncode, 0, played.stderr)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -7,7 +7,6 @@
 set -euo pipefail
 [ $# -eq 4 ] || { echo "usage: valgrind_session.sh ZORV MUSIC_FILE SCRIPT WORK_FOLDER" >&2; exit 2; }
 zorv=$(realpath "$1") music=$(realpath "$2") script=$(realpath "$3") work=$4
-suppressions=$(realpath "$(dirname "$0")/library_initialisers.supp")
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -15,7 +14,7 @@ cp "$music" "$work/zorv.dat"
 cd "$work"
 status=0
 valgrind --quiet --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \
-    --suppressions="$suppressions" --error-exitcode=99 "$zorv" --headless --script "$script" --wav run.wav \
+    --error-exitcode=99 "$zorv" --headless --script "$script" --wav run.wav \
     >console.txt 2>valgrind.txt || status=$?
 if [ "$status" -ne 0 ] || [ -s valgrind.txt ]; then
     echo "valgrind_session: status $status" >&2

@@ -1,5 +1,6 @@
 // A video file being written through FFmpeg's libraries: pictures at the format's frame rate,
-// each stamped with its frame number, and the sound as 16-bit stereo frames.
+// each stamped with its frame number, and the sound as 16-bit stereo frames. The recordings'
+// module does the writing (video_module.h); a file is opened only once it is loaded.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -2,11 +2,6 @@
 
 #include <cctype>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
-
 namespace host {
 
 // GIF keeps its delays in hundredths of a second, and browsers slow down the shortest ones:
@@ -45,14 +40,6 @@ const VideoFormat* VideoFormatOf(std::string_view path)
         if (SameExtension(path, format.extension))
             return &format;
     return nullptr;
-}
-
-bool VideoFormatWritable(const VideoFormat& format)
-{
-    return av_guess_format(format.muxer, nullptr, nullptr) != nullptr &&
-           avcodec_find_encoder_by_name(format.videoEncoder) != nullptr &&
-           (format.soundEncoder == nullptr ||
-            avcodec_find_encoder_by_name(format.soundEncoder) != nullptr);
 }
 
 std::string WritableVideoExtensions()

@@ -28,7 +28,8 @@ const VideoFormat* VideoFormatOf(std::string_view path);
 // The extensions of the formats that the libraries at hand can write, with commas.
 std::string WritableVideoExtensions();
 
-// Whether the libraries at hand can write this format.
+// Whether the libraries at hand can write this format: false for all when the recordings'
+// module cannot be loaded (video_module.h).
 bool VideoFormatWritable(const VideoFormat& format);
 
 } // namespace host

@@ -1,11 +1,15 @@
 #include "platform/host/recording/video_recording.h"
 
+#include "platform/host/recording/video_module.h"
+
 namespace host {
 
 bool StartVideoRecording(VideoRecording& recording, const std::string& path, int scale,
                          uint32_t soundRate, std::string& error)
 {
     recording.path = path;
+    if (LoadVideoModule(error) == nullptr)
+        return false;
     recording.format = VideoFormatOf(path);
     if (recording.format == nullptr || !VideoFormatWritable(*recording.format)) {
         error = "the video formats are " + WritableVideoExtensions();

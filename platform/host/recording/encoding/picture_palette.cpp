@@ -1,4 +1,4 @@
-#include "platform/host/recording/picture_palette.h"
+#include "platform/host/recording/encoding/picture_palette.h"
 
 #include <algorithm>
 #include <unordered_map>

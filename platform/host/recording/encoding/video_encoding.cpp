@@ -1,9 +1,12 @@
-#include "platform/host/recording/video_file.h"
-
+// The module zorv-video.so: video files written through FFmpeg's libraries, which only this
+// module links.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
-#include "platform/host/recording/picture_palette.h"
+#include "platform/host/recording/video_module.h"
+
+#include "platform/host/recording/encoding/picture_palette.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -285,9 +288,7 @@ bool FillPicture(VideoFile& file, const uint32_t* pixels, std::string& error)
     return true;
 }
 
-} // namespace
-
-void VideoFileDeleter::operator()(VideoFile* file) const
+void CloseFile(VideoFile* file)
 {
     if (file->container != nullptr && !(file->container->oformat->flags & AVFMT_NOFILE))
         avio_closep(&file->container->pb);
@@ -304,11 +305,11 @@ void VideoFileDeleter::operator()(VideoFile* file) const
     delete file;
 }
 
-VideoFilePointer OpenVideoFile(const std::string& path, const VideoFormat& format,
-                               const VideoSettings& settings, std::string& error)
+VideoFile* OpenFile(const std::string& path, const VideoFormat& format,
+                    const VideoSettings& settings, std::string& error)
 {
     av_log_set_level(AV_LOG_ERROR);
-    VideoFilePointer file(new VideoFile);
+    std::unique_ptr<VideoFile, decltype(&CloseFile)> file(new VideoFile, CloseFile);
     file->format = &format;
     file->settings = settings;
     file->packet = av_packet_alloc();
@@ -333,10 +334,10 @@ VideoFilePointer OpenVideoFile(const std::string& path, const VideoFormat& forma
         Failed(error, "cannot write", result);
         return nullptr;
     }
-    return file;
+    return file.release();
 }
 
-bool WriteVideoPicture(VideoFile& file, const uint32_t* pixels, uint64_t frame, std::string& error)
+bool WritePicture(VideoFile& file, const uint32_t* pixels, uint64_t frame, std::string& error)
 {
     if (!FillPicture(file, pixels, error))
         return false;
@@ -347,7 +348,7 @@ bool WriteVideoPicture(VideoFile& file, const uint32_t* pixels, uint64_t frame, 
     return true;
 }
 
-bool WriteVideoSound(VideoFile& file, const int16_t* frames, size_t count, std::string& error)
+bool WriteSound(VideoFile& file, const int16_t* frames, size_t count, std::string& error)
 {
     if (file.sound == nullptr || count == 0)
         return true;
@@ -355,7 +356,7 @@ bool WriteVideoSound(VideoFile& file, const int16_t* frames, size_t count, std::
            EncodePendingSound(file, false, error);
 }
 
-bool FinishVideoFile(VideoFile& file, std::string& error)
+bool FinishFile(VideoFile& file, std::string& error)
 {
     if (file.sound != nullptr &&
         !((file.resampler == nullptr || QueueSound(file, nullptr, 0, error)) &&
@@ -373,9 +374,28 @@ bool FinishVideoFile(VideoFile& file, std::string& error)
     return true;
 }
 
-uint64_t VideoPicturesWritten(const VideoFile& file)
+uint64_t PicturesWritten(const VideoFile& file)
 {
     return file.pictures;
 }
 
+bool FormatWritable(const VideoFormat& format)
+{
+    return av_guess_format(format.muxer, nullptr, nullptr) != nullptr &&
+           avcodec_find_encoder_by_name(format.videoEncoder) != nullptr &&
+           (format.soundEncoder == nullptr ||
+            avcodec_find_encoder_by_name(format.soundEncoder) != nullptr);
+}
+
+constexpr VideoModule kModule = {OpenFile,        WritePicture, WriteSound,    FinishFile,
+                                 PicturesWritten, CloseFile,    FormatWritable};
+
+} // namespace
+
 } // namespace host
+
+// The module's one entry, which the program finds by its name, kVideoModuleEntryName.
+extern "C" __attribute__((visibility("default"))) const host::VideoModule* zorv_video_module_1()
+{
+    return &host::kModule;
+}
