@@ -50,8 +50,11 @@ struct RealTimeRecording {
     // The sound frames a second, and where the sound ends once the run has (guarded by lock).
     uint32_t soundRate = 0;
     uint64_t soundEnd = UINT64_MAX;
-    // The program's thread's: the next frame to hand over.
+    // The next frame to hand over, and whether the recording takes no more (guarded by lock):
+    // the program's thread hands frames over, and the thread that finishes the recording the
+    // last of them, which may be another while the program still runs (the display lost).
     uint64_t nextFrame = 0;
+    bool closed = false;
     // The recording thread's until it has been joined.
     bool failed = false;
     std::vector<int16_t> sound;
@@ -86,9 +89,9 @@ double SecondsOfFrames(const RealTimeRecording& recording, uint64_t frames)
 
 // Puts the display in the queue for count frames from first on; with wait, waits for room,
 // else a full queue loses them.
-void HandOverOneBlink(RealTimeRecording& recording, uint64_t first, uint64_t count, bool wait)
+void HandOverOneBlink(RealTimeRecording& recording, std::unique_lock<std::mutex>& hold,
+                      uint64_t first, uint64_t count, bool wait)
 {
-    std::unique_lock hold(recording.lock);
     if (wait)
         recording.changed.wait(hold, [&recording] { return recording.queued < kQueuedFramesMost; });
     if (recording.queued == kQueuedFramesMost) {
@@ -105,20 +108,24 @@ void HandOverOneBlink(RealTimeRecording& recording, uint64_t first, uint64_t cou
     slot.first = first;
     slot.count = count;
     ++recording.queued;
-    hold.unlock();
     recording.changed.notify_all();
 }
 
-// The frames [nextFrame, due), in runs that the cursor's blink does not cross.
-void HandOver(RealTimeRecording& recording, uint64_t due, bool wait)
+// The frames [nextFrame, due), in runs that the cursor's blink does not cross. The last hand-over
+// waits for room in the queue, and the recording takes no more after it.
+void HandOver(RealTimeRecording& recording, uint64_t due, bool last)
 {
+    std::unique_lock hold(recording.lock);
+    if (recording.closed)
+        return;
     while (recording.nextFrame < due) {
         const uint64_t first = recording.nextFrame;
         const uint64_t blinkEnd = (first / kCursorBlinkFrames + 1) * kCursorBlinkFrames;
         const uint64_t count = (due < blinkEnd ? due : blinkEnd) - first;
-        HandOverOneBlink(recording, first, count, wait);
+        HandOverOneBlink(recording, hold, first, count, last);
         recording.nextFrame += count;
     }
+    recording.closed = last;
 }
 
 // The sound played since the last take, up to the run's end.

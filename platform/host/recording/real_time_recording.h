@@ -28,8 +28,9 @@ void RecordHalt(RealTimeRecording& recording, uint64_t wakeNanoseconds);
 // What ended the run from outside, for the closing line (the window closed, Ctrl+C).
 void NoteRecordingCut(RealTimeRecording& recording, const char* why);
 
-// Once the program has ended: the frames up to now and the sound, then the file finished
-// and the closing line. False when the file could not be written whole.
+// Once the program has ended, or from another thread while it still runs (the display lost):
+// the frames up to now and the sound, then the file finished and the closing line; the
+// program's later halts hand over nothing. False when the file could not be written whole.
 bool FinishRealTimeRecording(RealTimeRecording& recording);
 
 } // namespace host

@@ -7,18 +7,34 @@
 #include <cstdlib>
 
 #include "platform/host/machine/machine.h"
+#include "platform/host/recording/real_time_recording.h"
 
 namespace {
 
 // The status of a program that lost its display or its window.
 constexpr int kDisplayLostStatus = 1;
 
-// Only what is safe while other threads may hold the process's locks: a write and _Exit.
-// Each line of an application is on disk as it is answered; nothing else is left to keep.
+std::atomic<host::RealTimeRecording*> recordingToFinish{nullptr};
+std::atomic<bool> ending{false};
+
+// No exit(), whose static destructors would meet the other threads running: a write and
+// _Exit. Each line of an application is on disk as it is answered; a recording is the one
+// thing left to keep, and it is finished first, on this thread, while the program may still
+// run (the recording takes none of its frames after that). Xlib holds the connection
+// meanwhile, so another thread that meets the loss finds its own way into X blocked, or
+// comes here and waits for the end.
 int EndProcess(Display*)
 {
+    if (ending.exchange(true)) {
+        for (;;)
+            pause();
+    }
     static const char kLine[] = "zorv: the display went away; ending\n";
     (void)!write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    if (host::RealTimeRecording* recording = recordingToFinish.load()) {
+        host::NoteRecordingCut(*recording, "the display went away");
+        host::FinishRealTimeRecording(*recording);
+    }
     std::_Exit(kDisplayLostStatus);
 }
 
@@ -49,6 +65,11 @@ int EndOnWindowError(Display* display, XErrorEvent* error)
 void EndOnDisplayLoss()
 {
     XSetIOErrorHandler(EndProcess);
+}
+
+void FinishOnDisplayLoss(host::RealTimeRecording* recording)
+{
+    recordingToFinish = recording;
 }
 
 void EndOnWindowLoss()

@@ -4,9 +4,17 @@
 // destructors meet the machine's threads still running, and abort it.
 #pragma once
 
-// From now on, a lost X connection, on whichever thread finds it, ends the process at once
-// with one line on standard error and status 1.
+namespace host {
+struct RealTimeRecording;
+}
+
+// From now on, a lost X connection, on whichever thread finds it, ends the process with one
+// line on standard error and status 1: at once, or once the recording below is finished.
 void EndOnDisplayLoss();
+
+// From now on (nullptr: no more), a lost display finishes this recording before the process
+// ends, with its closing line.
+void FinishOnDisplayLoss(host::RealTimeRecording* recording);
 
 // From now on, a window destroyed from outside asks the program to end, with one line on
 // standard error and status 1, its cleanups run as for a closed window. Before SDL starts,

@@ -392,6 +392,7 @@ int RunWindow(const WindowOptions& options, ProgramEntry entry)
             return 2;
         }
         screen.recording = recording.get();
+        FinishOnDisplayLoss(recording.get());
     }
 
     host::ExitOnSignals();
@@ -406,6 +407,7 @@ int RunWindow(const WindowOptions& options, ProgramEntry entry)
         if (status == kInterruptedStatus) {
             host::NoteRecordingCut(*recording, "interrupted");
         }
+        FinishOnDisplayLoss(nullptr);
         if (!host::FinishRealTimeRecording(*recording) && status == 0) {
             status = 2;
         }
