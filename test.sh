@@ -102,7 +102,9 @@ grep '^# ' build-test-web/browser.log
 echo "=== browser tests: done in $((SECONDS - start)) s"
 
 # The real-time runs (program thread, timer thread, audio and presentation; then the window
-# with SDL's threads) under ThreadSanitizer, which stops them at the first data race.
+# with SDL's threads; then the window's recordings with their queue and encoder's thread)
+# under ThreadSanitizer, which stops them at the first data race.
 build tsan build-test-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_TSAN=ON "${lld[@]}" \
-    -- test_tsan test_faults_window
-run_tests tsan build-test-tsan -R '^(RealTimeRunTest[.]|faults[.]window_ends$)' -j"$jobs"
+    -- test_tsan test_faults_window test_window_end_to_end
+run_tests tsan build-test-tsan \
+    -R '^(RealTimeRunTest[.].*|faults[.]window_ends|window_recording_threads)$' -j"$jobs"
