@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -340,6 +341,61 @@ TEST_F(HaltHookTest, RunsOnceForEachWaitThatSleeps)
     EXPECT_EQ(halts.load(), sleeping);
     EXPECT_EQ(haltsOnOtherThreads.load(), 0);
     EXPECT_GE(ticks.load(), 1);
+}
+
+// A halt hook that keeps the program long past its wait's end, as a slow presentation may:
+// the first halt's takes 100 ms, ten ticks.
+class LateHaltTest : public RealTimeTest {
+  protected:
+    host::MachineConfig Config() override
+    {
+        host::MachineConfig config = RealTimeTest::Config();
+        config.onHalt = [](uint64_t) {
+            if (halts.fetch_add(1) == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        };
+        return config;
+    }
+    void SetUp() override
+    {
+        RealTimeTest::SetUp();
+        halts = 0;
+    }
+};
+
+std::chrono::nanoseconds ProcessorTime()
+{
+    timespec time = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+// While the program is halted the timer's alarm waits for the tick after the wait's end,
+// which here comes while the hook still holds the program: the timer's thread, woken, leaves
+// the ticks to the halted program and sleeps again rather than waking for that tick again
+// and again; the program takes them when it goes on, and the timer's thread the ticks of
+// the work after.
+TEST_F(LateHaltTest, ATickDueWhileTheProgramIsStillHaltedWakesTheTimerOnce)
+{
+    SetInterruptVector(kTimerVector, CountingRoutine);
+    const uint64_t programmed = host::NowNanoseconds();
+    ProgramTimer(11932); // 100 Hz
+    const auto before = ProcessorTime();
+    DelayMilliseconds(5);
+    const auto used = ProcessorTime() - before;
+    EXPECT_EQ(halts.load(), 1);
+    EXPECT_LT(used, std::chrono::milliseconds(30)) << "a thread kept the processor busy";
+    EXPECT_EQ(ticksOnOtherThreads.load(), 0);
+    EXPECT_GE(ticks.load(), 1);
+
+    DisableInterrupts();
+    const int beforeWork = ticks.load();
+    EnableInterrupts();
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::milliseconds(100)) {
+    }
+    ExpectTicksAtTheRate(11932, programmed, size_t(beforeWork));
+    EXPECT_EQ(ticksOnOtherThreads.load(), ticks.load() - beforeWork);
 }
 
 // A window that looks at the machine once a frame sets a wake grid: delays end on it, and

@@ -8,8 +8,8 @@
 // it meanwhile, and the main flow holds it from DisableInterrupts to EnableInterrupts.
 // A main flow that waits (a delay, a key wait) with interrupts enabled is a halted processor:
 // the timer's routine runs on its thread, when the tick falls due. The timer thread delivers
-// only the ticks that fall while the main flow is busy, and sleeps on an alarm that is set
-// for the next tick only then.
+// only the ticks that fall while the main flow is busy, and sleeps on an alarm for the next
+// tick that it may have to deliver.
 #pragma once
 #include <chrono>
 #include <condition_variable>
@@ -77,6 +77,11 @@ struct Machine {
     std::timed_mutex interruptLock;
     bool mainFlowHalted = false; // real time: the main flow waits and takes the ticks itself
     TimerAlarm timerAlarm;       // real time: wakes the timer thread for a tick it must deliver
+    // Real time, while the main flow is halted: where the alarm waits meanwhile, the first
+    // tick after the wait's end, which is the timer thread's should the main flow be busy
+    // then; the alarm is already set for it as the main flow goes on. None once it went off
+    // while the main flow was still halted.
+    std::optional<uint64_t> alarmWhileHalted;
     // Real time: a key arrived, an exit was requested, or the timer or controller changed.
     std::condition_variable keyWake;
     std::thread timerThread;

@@ -2,8 +2,9 @@
 // sleep. A main flow that waits with interrupts enabled is a halted processor: the tick
 // wakes it and the routine runs there, on its thread, before the wait goes on or returns.
 // The timer's own thread delivers the ticks that fall while the main flow is busy; it sleeps
-// on an alarm that is set for the next tick only then, so that a program which waits from
-// one tick to the next wakes the host once a tick, not twice.
+// on an alarm for the next tick that it may have to deliver, which is never one that falls
+// while the main flow waits, so that a program which waits from one tick to the next wakes
+// the host once a tick, not twice.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,15 +27,20 @@ static bool Stopping(Machine& machine)
 }
 
 // Sets the timer thread's alarm for what it has to do: stop, deliver a request the
-// controller lets through, or take the next tick, all while the main flow is busy; nothing
-// while the main flow is halted and takes the ticks itself. `lock` must be held.
+// controller lets through, or take the next tick, all while the main flow is busy. While the
+// main flow is halted and takes the ticks itself, the alarm waits for the first tick after
+// the wait's end, set as the main flow halts: as it goes on, that is its next tick, and the
+// alarm stands right without being set again. `lock` must be held.
 static void SetTimerAlarm(Machine& machine)
 {
     std::optional<uint64_t> at;
-    if (machine.stopTimerThread ||
-        (!machine.mainFlowHalted && InterruptControllerReady(machine.pic)))
+    if (machine.stopTimerThread)
         at = 0;
-    else if (!machine.mainFlowHalted && IntervalTimerNextTick(machine.timer) != UINT64_MAX)
+    else if (machine.mainFlowHalted)
+        at = machine.alarmWhileHalted;
+    else if (InterruptControllerReady(machine.pic))
+        at = 0;
+    else if (IntervalTimerNextTick(machine.timer) != UINT64_MAX)
         at = IntervalTimerNextTick(machine.timer);
     TimerAlarmSet(machine.timerAlarm, at ? std::optional(RealTimeAt(machine, *at)) : std::nullopt);
 }
@@ -102,6 +108,10 @@ static void TimerThread(Machine* machinePointer)
         TimerAlarmWait(machine.timerAlarm);
         guard.lock();
         TimerAlarmWentOff(machine.timerAlarm);
+        // The main flow still waits past its wait's end, late: it sets the alarm as it goes
+        // on, and until then the alarm must not go off again and again.
+        if (machine.mainFlowHalted)
+            machine.alarmWhileHalted.reset();
     }
 }
 
@@ -157,19 +167,19 @@ uint64_t NextWakeTime(uint64_t afterNanoseconds)
     return WakeTime(machine, afterNanoseconds + 1);
 }
 
-// The main flow waits until the moment `wake` of the machine's clock, or until done() holds.
-// With interrupts enabled it waits as a halted processor, running the timer's routine for
-// each tick that falls due meanwhile, a tick at the wake's own moment included. The timer
-// thread's alarm is taken down, and the frontend's halt hook runs, only for a wait that
-// sleeps: a delay that is already over costs no system call.
+// The main flow waits from the moment `now` until the moment `wake` of the machine's clock, or
+// until done() holds, and answers the moment it found either. With interrupts enabled it
+// waits as a halted processor, running the timer's routine for each tick that falls due
+// meanwhile, a tick at the wake's own moment included. The timer thread's alarm is moved,
+// and the frontend's halt hook runs, only for a wait that sleeps: a delay that is already
+// over costs no system call, and reads the clock once.
 template <typename Done>
-static void WaitUntil(Machine& machine, std::unique_lock<std::mutex>& guard, uint64_t wake,
-                      Done done)
+static uint64_t WaitUntil(Machine& machine, std::unique_lock<std::mutex>& guard, uint64_t now,
+                          uint64_t wake, Done done)
 {
     const bool halts = !machine.interruptsDisabled && !InInterruptRoutine();
     bool halted = false;
-    for (;;) {
-        const uint64_t now = MachineNow(machine);
+    for (;; now = MachineNow(machine)) {
         if (halts) {
             TakeDueTicks(machine, now);
             if (InterruptControllerReady(machine.pic)) {
@@ -183,6 +193,9 @@ static void WaitUntil(Machine& machine, std::unique_lock<std::mutex>& guard, uin
             break;
         if (halts && !halted) {
             halted = machine.mainFlowHalted = true;
+            const uint64_t tickAfter = IntervalTimerTickAtOrAfter(machine.timer, wake + 1);
+            machine.alarmWhileHalted =
+                tickAfter != UINT64_MAX ? std::optional(tickAfter) : std::nullopt;
             SetTimerAlarm(machine);
             if (machine.config.onHalt) {
                 guard.unlock();
@@ -198,6 +211,7 @@ static void WaitUntil(Machine& machine, std::unique_lock<std::mutex>& guard, uin
         machine.mainFlowHalted = false;
         SetTimerAlarm(machine);
     }
+    return now;
 }
 
 // Each delay ends at an absolute deadline. When the program comes back for the next delay
@@ -218,16 +232,16 @@ void DelayRealTime(Machine& machine, uint16_t ms)
     machine.lastDelayDeadline = deadline;
     ++machine.timeMoves;
     // A deadline already past returns at once, after the ticks that are due.
-    WaitUntil(machine, guard, WakeTime(machine, deadline), [] { return ExitRequested(); });
-    machine.lastDelayReturn = MachineNow(machine);
+    machine.lastDelayReturn =
+        WaitUntil(machine, guard, now, WakeTime(machine, deadline), [] { return ExitRequested(); });
 }
 
 void WaitRealTimeForKey(Machine& machine)
 {
     std::unique_lock guard(machine.lock);
     ++machine.timeMoves;
-    const uint64_t nextLook = WakeTime(machine, MachineNow(machine) + 1'000'000);
-    WaitUntil(machine, guard, nextLook,
+    const uint64_t now = MachineNow(machine);
+    WaitUntil(machine, guard, now, WakeTime(machine, now + 1'000'000),
               [&machine] { return !KeyboardBufferEmpty(machine.keyboard) || ExitRequested(); });
 }
 

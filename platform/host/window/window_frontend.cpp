@@ -224,10 +224,9 @@ struct Presenter {
 
 // Draws and shows what changed on the display: a frame in which nothing changed costs a
 // look at display memory, and nothing of the X server but the word on the frame before.
-// The presenter's lock must be held.
-void PresentFrame(Screen& screen, Presenter& presenter)
+// The presenter's lock must be held; now is the machine's time.
+void PresentFrame(Screen& screen, Presenter& presenter, uint64_t now)
 {
-    const uint64_t now = host::NowNanoseconds();
     presenter.lastPresent = now;
     presenter.lastDuration = 0;
     host::PresentDisplayChanges(presenter.frame, presenter.source, presenter.changedRows,
@@ -292,7 +291,7 @@ int RunScreenOnFrames(Screen& screen, Presenter& presenter)
         }
         {
             std::lock_guard hold(presenter.lock);
-            PresentFrame(screen, presenter);
+            PresentFrame(screen, presenter, host::NowNanoseconds());
         }
         // The wake after the one looked after, or after now's when the window fell behind.
         nextFrame = host::NextWakeTime(now > kLookAfterTheFrame ? now - kLookAfterTheFrame : 0) +
@@ -314,9 +313,9 @@ int RunScreenOnHalts(Screen& screen, Presenter& presenter)
         WaitForPendingEvents(screen.pending, kLongestWindowSleepMilliseconds);
         TakeEvents(screen, presenter, exitRequested);
         std::lock_guard hold(presenter.lock);
-        if (presenter.redrawNeeded ||
-            host::NowNanoseconds() - presenter.lastPresent >= kLongestWindowSleep) {
-            PresentFrame(screen, presenter);
+        const uint64_t now = host::NowNanoseconds();
+        if (presenter.redrawNeeded || now - presenter.lastPresent >= kLongestWindowSleep) {
+            PresentFrame(screen, presenter, now);
         }
     }
 }
@@ -375,8 +374,12 @@ int RunWindow(const WindowOptions& options, ProgramEntry entry)
                 return;
             }
             std::unique_lock hold(presenter.lock, std::try_to_lock);
-            if (hold && host::NowNanoseconds() + presenter.lastDuration <= wake) {
-                PresentFrame(screen, presenter);
+            if (!hold) {
+                return;
+            }
+            const uint64_t now = host::NowNanoseconds();
+            if (now + presenter.lastDuration <= wake) {
+                PresentFrame(screen, presenter, now);
             }
         };
     }
