@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libsdl2-dev libxext-dev libpng-dev xvfb xauth clang libclang-rt-14-dev lld valgrind
+          libsdl2-dev libxext-dev libx11-xcb-dev libxcb-shm0-dev libpng-dev xvfb xauth
+          clang libclang-rt-14-dev lld valgrind
           python3 python3-pil python3-numpy fonts-dejavu-core dpkg-dev file lintian
           dosbox xdotool imagemagick mtools dosfstools emscripten chromium clang-format
           libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg)

@@ -1,11 +1,13 @@
 #include "platform/host/window/x11_output.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/shm.h>
 
 #include <atomic>
 #include <bit>
@@ -19,6 +21,9 @@ struct X11Output::State {
     // A connection of the output's own: the server's word on each put comes to it, never
     // into the events SDL reads, nor as a reason for SDL to read them.
     Display* display = nullptr;
+    // The same connection as XCB has it: the shared puts go through it, as Xlib's flush reads
+    // the connection after each write, a system call a frame for a word not yet sent.
+    xcb_connection_t* connection = nullptr;
     Window target = 0;
     Visual* visual = nullptr;
     int depth = 0;
@@ -217,6 +222,7 @@ std::unique_ptr<X11Output> X11Output::Open(SDL_Window* window, X11Memory memory)
     if (state->display == nullptr) {
         return nullptr;
     }
+    state->connection = XGetXCBConnection(state->display);
     SDL_GetWindowSizeInPixels(window, &state->width, &state->height);
     state->target = info.info.x11.window;
     state->visual = attributes.visual;
@@ -292,15 +298,26 @@ void X11Output::Show(const std::vector<SDL_Rect>& bands)
     for (size_t i = 0; i < bands.size(); ++i) {
         const SDL_Rect& band = bands[i];
         if (state.shared) {
-            XShmPutImage(state.display, state.target, state.gc, image.image, band.x, band.y, band.x,
-                         band.y, static_cast<unsigned>(band.w), static_cast<unsigned>(band.h),
-                         askWord && i + 1 == bands.size());
+            const auto x = static_cast<int16_t>(band.x);
+            const auto y = static_cast<int16_t>(band.y);
+            xcb_shm_put_image(state.connection, static_cast<xcb_drawable_t>(state.target),
+                              static_cast<xcb_gcontext_t>(XGContextFromGC(state.gc)),
+                              static_cast<uint16_t>(image.image->width),
+                              static_cast<uint16_t>(image.image->height), x, y,
+                              static_cast<uint16_t>(band.w), static_cast<uint16_t>(band.h), x, y,
+                              static_cast<uint8_t>(state.depth), XCB_IMAGE_FORMAT_Z_PIXMAP,
+                              askWord && i + 1 == bands.size() ? 1 : 0,
+                              static_cast<xcb_shm_seg_t>(image.segment.shmseg), 0);
         } else {
             XPutImage(state.display, state.target, state.gc, image.image, band.x, band.y, band.x,
                       band.y, static_cast<unsigned>(band.w), static_cast<unsigned>(band.h));
         }
     }
-    XFlush(state.display);
+    if (state.shared) {
+        xcb_flush(state.connection);
+    } else {
+        XFlush(state.display);
+    }
 }
 
 void X11Output::WindowSized(int width, int height)
