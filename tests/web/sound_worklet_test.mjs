@@ -72,11 +72,28 @@ describe('the sound worklet', () => {
 
     test('drops the oldest down to the lead when far more than that comes at once', () => {
         const {processor} = makeProcessor();
-        processor.take(frames(1, kLead + 1024));  // at the most it keeps: all kept
+        processor.take(frames(1, kLead + 2048));  // at the most it keeps: all kept
         assert.deepEqual(play(processor).slice(0, 1), [1]);
         const {processor: flooded} = makeProcessor();
-        flooded.take(frames(1, kLead + 1025));
-        assert.deepEqual(play(flooded), numbers(1026, kQuantum));
+        flooded.take(frames(1, kLead + 2049));
+        assert.deepEqual(play(flooded), numbers(2050, kQuantum));
+    });
+
+    test('plays the page\'s blocks through without a drop, however they fall against the lead', () => {
+        // A block of 1024 frames and a turn's more, each as the one before has played, the
+        // first of them to a ring one frame short of its lead.
+        const kBlock = 1024 + 400;
+        const {processor} = makeProcessor();
+        processor.take(frames(1, kLead - 1));
+        let next = kLead;
+        const heard = [];
+        for (let block = 0; block < 8; ++block) {
+            processor.take(frames(next, kBlock));
+            next += kBlock;
+            for (let i = 0; i < Math.ceil(kBlock / kQuantum); ++i)
+                heard.push(...play(processor));
+        }
+        assert.deepEqual(heard, numbers(1, heard.length));
     });
 
     test('hands back what went out from the first play on, silences included', () => {

@@ -32,6 +32,11 @@ constexpr double kLongestTurnMilliseconds = 16;
 // cost the page a turn every few of them rather than each, with its timer and its sound.
 constexpr double kMostLeadMilliseconds = 12;
 
+// The card's sound goes to the page's worklet in blocks of at least this many frames (46 ms
+// at 22050) rather than at every turn: a message costs the page's thread far more than the
+// frames in it. The worklet keeps enough beyond its lead for such a block and a turn's more.
+constexpr size_t kSoundBlockFrames = 1024;
+
 // Where the page puts the music it ships (zorv_page.js writes it there); a file dropped onto
 // the page goes to the current directory, "/", and wins over it.
 constexpr char kDataDirectory[] = "/data";
@@ -66,12 +71,17 @@ double MachineMilliseconds(uint64_t nanoseconds)
     return static_cast<double>(nanoseconds) / 1e6;
 }
 
-// The sound the card played since the last turn, on to the page's audio.
-void HandOverSound()
+// The sound the card played since it was last handed over, on to the page's audio once a block
+// has gathered, or all there is at the end.
+enum class SoundHandOver { kWholeBlocks, kAll };
+
+void HandOverSound(SoundHandOver which)
 {
     const std::vector<int16_t>& played = host::PlayedSound();
-    if (!played.empty())
-        PageTakeSound(played.data(), static_cast<uint32_t>(played.size() / 2));
+    const size_t frames = played.size() / 2;
+    if (frames == 0 || (which == SoundHandOver::kWholeBlocks && frames < kSoundBlockFrames))
+        return;
+    PageTakeSound(played.data(), static_cast<uint32_t>(frames));
     host::DropPlayedSound();
 }
 
@@ -153,7 +163,7 @@ void PaceToPage(uint64_t atNanoseconds)
     }
     if (at <= now + kMostLeadMilliseconds && now - lastTurn < kLongestTurnMilliseconds)
         return;
-    HandOverSound();
+    HandOverSound(SoundHandOver::kWholeBlocks);
     OfferChangedDisplay();
     emscripten_sleep(at > now ? static_cast<unsigned>(std::ceil(at - now)) : 0);
     lastTurn = emscripten_get_now();
@@ -174,7 +184,7 @@ int RunWeb(const WebOptions& options, ProgramEntry entry)
     pageOrigin = lastTurn = emscripten_get_now();
     host::ObserveFinishedFiles(OfferFinishedFile);
     const int status = entry();
-    HandOverSound();
+    HandOverSound(SoundHandOver::kAll);
     PageProgramEnded(status);
     return status;
 }

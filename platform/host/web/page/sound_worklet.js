@@ -6,8 +6,9 @@ const kRingFrames = 16384;
 const kLeadFrames = 2048;   // in hand before playing (again): 93 ms at 22050
 // More in hand than this (the program caught up after the page held it up so long that the
 // sound ran dry) and the oldest go, down to the lead, so that the sound keeps with the
-// picture. The margin is wider than what the page's turns bring at once.
-const kMostFrames = kLeadFrames + 1024;
+// picture. The page hands its sound over in blocks of 1024 frames and up to a turn's more
+// (web_frontend.cpp); the margin is wider than that.
+const kMostFrames = kLeadFrames + 2048;
 // Hand back all that went out from the first play on, silences included, for the browser tests.
 const kTap = @ZORV_AUDIO_TAP@;
 const kTapFrames = 4096;
