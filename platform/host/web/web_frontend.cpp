@@ -96,7 +96,7 @@ void OfferFinishedFile(const std::string& name)
 // The picture as the page shows it: the display presented where it changed, scaled sharp to
 // the canvas's own device pixels, which the page puts on the canvas as they are.
 struct PagePicture {
-    host::Presentation frame;
+    host::Presentation frame; // in the canvas's byte order once presented
     host::PresentedSource source;
     std::vector<uint8_t> changedRows;
     PictureScaler scaler;
@@ -131,13 +131,21 @@ void ChangedTargetRows(PagePicture& page, bool whole)
     }
 }
 
-// 0xAARRGGBB to the bytes R, G, B, A of a little-endian word; the channels blend alone, so
-// swapping after the scaling gives what swapping before would.
-void ToCanvasBytes(uint32_t* pixels, size_t count)
+// 0xAARRGGBB to the bytes R, G, B, A of a little-endian word, in the rows of the presented
+// frame that changed (the others were turned when they changed). The channels blend alone,
+// so the scaled picture comes out in the canvas's order, and turning the frame's pixels
+// costs far less than turning the many more they are scaled to.
+void ChangedRowsToCanvasBytes(PagePicture& page)
 {
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t pixel = pixels[i];
-        pixels[i] = (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
+    const size_t width = static_cast<size_t>(page.frame.width);
+    for (size_t row = 0; row < page.changedRows.size(); ++row) {
+        if (page.changedRows[row] == 0)
+            continue;
+        uint32_t* pixels = page.frame.pixels.data() + row * width;
+        for (size_t x = 0; x < width; ++x) {
+            const uint32_t pixel = pixels[x];
+            pixels[x] = (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
+        }
     }
 }
 
@@ -223,15 +231,13 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* zorv_picture(int width, int height)
                      page.frame.height);
         page.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     }
+    ChangedRowsToCanvasBytes(page);
     ChangedTargetRows(page, whole);
     if (page.firstRow >= page.lastRow)
         return nullptr;
     BeginScaledFrame(page.scaler);
-    const size_t pitch = static_cast<size_t>(width);
     DrawScaledRows(page.scaler, page.frame.pixels.data(), page.firstRow, page.lastRow,
-                   page.pixels.data(), pitch);
-    ToCanvasBytes(page.pixels.data() + static_cast<size_t>(page.firstRow) * pitch,
-                  static_cast<size_t>(page.lastRow - page.firstRow) * pitch);
+                   page.pixels.data(), static_cast<size_t>(width));
     return page.pixels.data();
 }
 

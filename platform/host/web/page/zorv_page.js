@@ -17,7 +17,8 @@
     const again = element('again');
     const screenText = element('screen-text');
     const consoleText = element('console-text');
-    const context = canvas.getContext('2d');
+    // The picture covers the canvas with opaque pixels: the browser need not blend it.
+    const context = canvas.getContext('2d', {alpha: false});
 
     const kSoundRate = 22050;
     const kNoticeMilliseconds = 6000;
@@ -142,20 +143,34 @@
             }, {once: true});
     }
 
-    // Puts what changed of the picture on the canvas.
+    // The program's picture as an image the canvas takes, made again only when the picture
+    // moved in the program's memory, its memory grew or another program runs.
+    let picture = null;
+
+    function pictureImage(pixels, width, height) {
+        const buffer = running.HEAPU8.buffer;
+        if (picture?.data.buffer !== buffer || picture.data.byteOffset !== pixels ||
+            picture.width !== width || picture.height !== height) {
+            picture = new ImageData(new Uint8ClampedArray(buffer, pixels, width * height * 4),
+                width, height);
+        }
+        return picture;
+    }
+
+    // Puts what changed of the picture on the canvas; answers the canvas rows it put,
+    // {first, last}, or null when nothing changed.
     function drawPicture() {
         const width = canvas.width, height = canvas.height;
         const pixels = running._zorv_picture(width, height);
         if (pixels === 0)
-            return false;
+            return null;
         const first = running._zorv_picture_first_row(), last = running._zorv_picture_last_row();
-        const bytes = new Uint8ClampedArray(running.HEAPU8.buffer, pixels, width * height * 4);
-        context.putImageData(new ImageData(bytes, width, height), 0, 0, 0, first, width,
+        context.putImageData(pictureImage(pixels, width, height), 0, 0, 0, first, width,
             last - first);
         ++page.frames;
         if (page.firstFrameAt === null)
             page.firstFrameAt = performance.now();
-        return true;
+        return {first, last};
     }
 
     // A frame, as the display gives one: the program asks for one when its display changed
@@ -174,8 +189,11 @@
             return;
         if (window.devicePixelRatio !== laidOutRatio)
             layOut();
-        if (drawPicture()) {
-            describeScreen();
+        const drawn = drawPicture();
+        if (drawn) {
+            // The title screen's scroller changes every frame, its menu seldom.
+            if (inTextMode() || menuDrawn(drawn))
+                describeScreen();
             playWaitingTune();
         }
         // A line that waits for its answer is read a frame after it came, once it stands still.
@@ -206,6 +224,15 @@
                         return entry;
         }
         return -1;
+    }
+
+    // Whether the canvas rows put cross the title screen's menu, whose marker the text
+    // alternative names.
+    function menuDrawn({first, last}) {
+        const layout = menu();
+        const bottom = layout.top + layout.entries.length * layout.rowHeight;
+        return first < Math.ceil(bottom * canvas.height / 200) &&
+            last > Math.floor(layout.top * canvas.height / 200);
     }
 
     function describeScreen() {
