@@ -9,20 +9,27 @@ start_x_server() {
     [ $# -gt 0 ] && shift
     arguments=("$@")
     x_server_number_file=$(mktemp)
+    x_server_log=$(mktemp)
     "${prefix[@]}" Xvfb -displayfd 3 -nolisten tcp "${arguments[@]}" 3>"$x_server_number_file" \
-        >/dev/null 2>&1 &
+        >"$x_server_log" 2>&1 &
     server=$!
     trap stop_x_server EXIT
-    for _ in $(seq 200); do
+    # A machine busy with other tests may keep the server's start waiting for a while.
+    for _ in $(seq 600); do
         [ -s "$x_server_number_file" ] && break
+        kill -0 "$server" 2>/dev/null || break
         sleep 0.05
     done
     display=$(tr -dc 0-9 < "$x_server_number_file")
-    [ -n "$display" ] || { echo "the X server did not start"; exit 1; }
+    if [ -z "$display" ]; then
+        echo "the X server did not start; it said:"
+        cat "$x_server_log"
+        exit 1
+    fi
 }
 
 stop_x_server() {
     kill "$server" 2>/dev/null || true
     wait "$server" 2>/dev/null || true
-    rm -f "$x_server_number_file"
+    rm -f "$x_server_number_file" "$x_server_log"
 }
