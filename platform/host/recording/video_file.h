@@ -36,6 +36,23 @@ VideoFilePointer OpenVideoFile(const std::string& path, const VideoFormat& forma
 // picture before. False with the reason in error when it cannot be written.
 bool WriteVideoPicture(VideoFile& file, const uint32_t* pixels, uint64_t frame, std::string& error);
 
+// The encoder's own 4:2:0 picture, for a file whose pictures are yuv420p (VideoTakesPlanes):
+// the Y plane at the video's size and the U and V planes at half its size each way, rows
+// pitch bytes apart. They hold the last picture written, to be drawn over where it changed.
+struct VideoPlanes {
+    uint8_t* rows[3] = {};
+    int pitch[3] = {};
+};
+
+// Whether a file of this format and settings takes its pictures as VideoPlanes.
+bool VideoTakesPlanes(const VideoFormat& format, const VideoSettings& settings);
+
+// The planes to draw the next picture into; false with the reason in error.
+bool OpenVideoPlanes(VideoFile& file, VideoPlanes& planes, std::string& error);
+
+// The picture drawn into the planes, as frame number frame (as WriteVideoPicture).
+bool WriteVideoPlanes(VideoFile& file, uint64_t frame, std::string& error);
+
 // The next count sound frames (interleaved left, right). A format without sound drops them.
 bool WriteVideoSound(VideoFile& file, const int16_t* frames, size_t count, std::string& error);
 

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <mutex>
 #include <system_error>
 
@@ -84,6 +85,21 @@ VideoFilePointer OpenVideoFile(const std::string& path, const VideoFormat& forma
 bool WriteVideoPicture(VideoFile& file, const uint32_t* pixels, uint64_t frame, std::string& error)
 {
     return Loaded().writePicture(file, pixels, frame, error);
+}
+
+bool VideoTakesPlanes(const VideoFormat& format, const VideoSettings& settings)
+{
+    return !settings.oddScale && std::strcmp(format.evenScalePixels, "yuv420p") == 0;
+}
+
+bool OpenVideoPlanes(VideoFile& file, VideoPlanes& planes, std::string& error)
+{
+    return Loaded().openPlanes(file, planes, error);
+}
+
+bool WriteVideoPlanes(VideoFile& file, uint64_t frame, std::string& error)
+{
+    return Loaded().writePlanes(file, frame, error);
 }
 
 bool WriteVideoSound(VideoFile& file, const int16_t* frames, size_t count, std::string& error)

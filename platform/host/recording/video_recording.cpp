@@ -21,6 +21,9 @@ bool StartVideoRecording(VideoRecording& recording, const std::string& path, int
     if (!recording.file)
         return false;
     SizeVideoPicture(recording.picture, settings);
+    recording.planar = VideoTakesPlanes(*recording.format, settings);
+    if (recording.planar)
+        SizePlanarPicture(recording.planes, settings);
     StartRecordingProgress(recording.progress, path);
     return true;
 }
@@ -30,12 +33,30 @@ FrameRate VideoFrameRate(const VideoRecording& recording)
     return recording.format->frameRate;
 }
 
+namespace {
+
+bool DrawVideoFrame(VideoRecording& recording, const DisplaySnapshot& snapshot, uint64_t frame,
+                    std::string& error)
+{
+    if (recording.planar && snapshot.videoMode == 0x13) {
+        VideoPlanes planes;
+        if (!OpenVideoPlanes(*recording.file, planes, error))
+            return false;
+        DrawPlanarPicture(recording.planes, snapshot, planes);
+        return WriteVideoPlanes(*recording.file, frame, error);
+    }
+    ForgetPlanarPicture(recording.planes);
+    PresentSnapshot(snapshot, recording.frame);
+    DrawVideoPicture(recording.picture, recording.frame);
+    return WriteVideoPicture(*recording.file, recording.picture.pixels.data(), frame, error);
+}
+
+} // namespace
+
 bool RecordVideoFrame(VideoRecording& recording, const DisplaySnapshot& snapshot, uint64_t frame,
                       std::string& error)
 {
-    PresentSnapshot(snapshot, recording.frame);
-    DrawVideoPicture(recording.picture, recording.frame);
-    if (!WriteVideoPicture(*recording.file, recording.picture.pixels.data(), frame, error))
+    if (!DrawVideoFrame(recording, snapshot, frame, error))
         return false;
     ShowRecordingProgress(recording.progress, FrameStart(VideoFrameRate(recording), frame + 1),
                           VideoPicturesWritten(*recording.file));

@@ -7,6 +7,7 @@
 
 #include "platform/host/output/presentation.h"
 #include "platform/host/recording/display_snapshot.h"
+#include "platform/host/recording/planar_picture.h"
 #include "platform/host/recording/recording_progress.h"
 #include "platform/host/recording/video_file.h"
 #include "platform/host/recording/video_picture.h"
@@ -19,6 +20,9 @@ struct VideoRecording {
     VideoFilePointer file;
     Presentation frame;
     VideoPicture picture;
+    // Mode 19 goes straight into the encoder's planes where the file takes them.
+    bool planar = false;
+    PlanarPicture planes;
     RecordingProgress progress;
 };
 

@@ -337,15 +337,31 @@ VideoFile* OpenFile(const std::string& path, const VideoFormat& format,
     return file.release();
 }
 
-bool WritePicture(VideoFile& file, const uint32_t* pixels, uint64_t frame, std::string& error)
+bool OpenPlanes(VideoFile& file, VideoPlanes& planes, std::string& error)
 {
-    if (!FillPicture(file, pixels, error))
-        return false;
+    // A frame the encoder still holds is copied first, so that the planes keep the picture.
+    const int result = av_frame_make_writable(file.picture);
+    if (result < 0)
+        return Failed(error, "cannot encode the picture", result);
+    for (int plane = 0; plane < 3; ++plane) {
+        planes.rows[plane] = file.picture->data[plane];
+        planes.pitch[plane] = file.picture->linesize[plane];
+    }
+    return true;
+}
+
+bool WritePlanes(VideoFile& file, uint64_t frame, std::string& error)
+{
     file.picture->pts = static_cast<int64_t>(frame);
     if (!Encode(file, file.video, file.videoStream, file.picture, error))
         return false;
     ++file.pictures;
     return true;
+}
+
+bool WritePicture(VideoFile& file, const uint32_t* pixels, uint64_t frame, std::string& error)
+{
+    return FillPicture(file, pixels, error) && WritePlanes(file, frame, error);
 }
 
 bool WriteSound(VideoFile& file, const int16_t* frames, size_t count, std::string& error)
@@ -387,15 +403,15 @@ bool FormatWritable(const VideoFormat& format)
             avcodec_find_encoder_by_name(format.soundEncoder) != nullptr);
 }
 
-constexpr VideoModule kModule = {OpenFile,        WritePicture, WriteSound,    FinishFile,
-                                 PicturesWritten, CloseFile,    FormatWritable};
+constexpr VideoModule kModule = {OpenFile,   WritePicture,    OpenPlanes, WritePlanes,   WriteSound,
+                                 FinishFile, PicturesWritten, CloseFile,  FormatWritable};
 
 } // namespace
 
 } // namespace host
 
 // The module's one entry, which the program finds by its name, kVideoModuleEntryName.
-extern "C" __attribute__((visibility("default"))) const host::VideoModule* zorv_video_module_1()
+extern "C" __attribute__((visibility("default"))) const host::VideoModule* zorv_video_module_2()
 {
     return &host::kModule;
 }
