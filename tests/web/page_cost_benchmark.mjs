@@ -4,22 +4,27 @@
 // processor time of the page's renderer process and of the GPU process (from /proc), as a
 // share of one core, and DevTools' Performance metrics ScriptDuration and TaskDuration, as a
 // share of the span. Each page has a browser of its own, so that the processes are its alone.
-//   node page_cost_benchmark.mjs SITE [SECONDS]
+// With --profile it takes DevTools' CPU profile of zORV's page over the span instead, and
+// prints where its script's time goes: the functions, the program's and the page's, that
+// took the most, each with what it called (inclusive) and alone (self).
+//   node page_cost_benchmark.mjs SITE [SECONDS] [--profile]
 import fs from 'node:fs/promises';
 
 import {launchChromium, serveFolder, untilCover, untilMachineTime} from './browser.mjs';
 import {makePeerFolder} from './dos_peer.mjs';
 
-const [site, secondsText = '30'] = process.argv.slice(2);
-if (!site) {
-    console.error('usage: node page_cost_benchmark.mjs SITE [SECONDS]');
+const [site, secondsText = '30', mode] = process.argv.slice(2);
+if (!site || (mode !== undefined && mode !== '--profile')) {
+    console.error('usage: node page_cost_benchmark.mjs SITE [SECONDS] [--profile]');
     process.exit(2);
 }
 const seconds = Number(secondsText);
 const kClockTicks = 100;  // /proc's ticks a second (USER_HZ)
 
-// An empty page that draws one pixel at each frame: the floor any page with a picture pays.
-const kEmptyPage = `<!doctype html><canvas id="c" width="320" height="240"></canvas><script>
+// An empty page that draws one pixel at each frame on a canvas of this size: the floor any
+// page with a picture pays. zORV's canvas in the benchmark's view is 960 x 720.
+const emptyPage = (width, height) => `<!doctype html>
+<canvas id="c" width="${width}" height="${height}"></canvas><script>
     const context = document.getElementById('c').getContext('2d');
     let frame = 0;
     (function draw() {
@@ -108,23 +113,90 @@ async function measure(name, ready) {
     }
 }
 
+// The functions that took the most of the profile's span, as shares of one core.
+const kProfileRows = 30;
+const kNameLength = 48;
+
+function profileRows(profile) {
+    const nodes = new Map(profile.nodes.map(node => [node.id, node]));
+    const parents = new Map();
+    for (const node of profile.nodes)
+        for (const child of node.children ?? [])
+            parents.set(child, node.id);
+    // A C++ function by its name without its parameters, and no longer than a table's cell.
+    const name = ({callFrame}) => {
+        let function_ = callFrame.functionName || '(anonymous)';
+        if (function_.endsWith(')') && function_.lastIndexOf('(') > 0)
+            function_ = function_.slice(0, function_.lastIndexOf('('));
+        return `${function_.slice(0, kNameLength)} ${callFrame.url.split('/').pop()}`.trim();
+    };
+    const inclusive = new Map(), self = new Map();
+    const add = (map, key, value) => map.set(key, (map.get(key) ?? 0) + value);
+    profile.samples.forEach((id, i) => {
+        const delta = profile.timeDeltas[i] ?? 0;
+        add(self, name(nodes.get(id)), delta);
+        const seen = new Set();
+        for (let at = id; at !== undefined; at = parents.get(at))
+            seen.add(name(nodes.get(at)));
+        for (const key of seen)
+            add(inclusive, key, delta);
+    });
+    const span = profile.endTime - profile.startTime;
+    const share = value => (100 * (value ?? 0) / span).toFixed(2);
+    return [...inclusive].filter(([key]) => !['(root)', '(idle)'].includes(key))
+        .sort((a, b) => b[1] - a[1]).slice(0, kProfileRows)
+        .map(([key, value]) => ({function: key, 'inclusive %': share(value),
+            'self %': share(self.get(key))}));
+}
+
+async function profileZorv(address) {
+    const chromium = await launchChromium();
+    try {
+        const page = await chromium.browser.newPage();
+        await page.setViewport({width: 1280, height: 720});
+        await startZorv(page, address);
+        const session = await page.createCDPSession();
+        await session.send('Profiler.enable');
+        await session.send('Profiler.start');
+        await new Promise(resolve => setTimeout(resolve, seconds * 1000));
+        const {profile} = await session.send('Profiler.stop');
+        console.log(`zORV's title screen, ${seconds} s of DevTools' CPU profile, shares of one core:`);
+        console.table(profileRows(profile));
+    } finally {
+        await chromium.close();
+    }
+}
+
+async function startZorv(page, address) {
+    await page.goto(address);
+    await untilCover(page);
+    await page.click('#cover');
+    await untilMachineTime(page, 3000);
+}
+
 // How long the emulator's page is given to load its backend and draw its picture.
 const kPeerStartMilliseconds = 8000;
 
 const server = await serveFolder(site);
+if (mode === '--profile') {
+    try {
+        await profileZorv(server.address);
+    } finally {
+        server.server.close();
+    }
+    process.exit(0);
+}
 const peer = await makePeerFolder();
 const peerServer = await serveFolder(peer.folder);
 try {
     const rows = [];
     rows.push(await measure('empty page, drawing', async page => {
-        await page.setContent(kEmptyPage);
+        await page.setContent(emptyPage(320, 240));
     }));
-    rows.push(await measure('zORV, title screen', async page => {
-        await page.goto(server.address);
-        await untilCover(page);
-        await page.click('#cover');
-        await untilMachineTime(page, 3000);
+    rows.push(await measure('empty page, drawing, 960 x 720', async page => {
+        await page.setContent(emptyPage(960, 720));
     }));
+    rows.push(await measure('zORV, title screen', page => startZorv(page, server.address)));
     rows.push(await measure('js-dos, a still mode 13h picture', async page => {
         await page.goto(peerServer.address);
         await page.waitForSelector('canvas', {timeout: 30000});
