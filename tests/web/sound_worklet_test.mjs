@@ -39,9 +39,11 @@ function frames(from, count) {
     return out;
 }
 
-// One call of the audio thread: the left channel's 128 samples as the frames' numbers.
+// One call of the audio thread: the left channel's 128 samples as the frames' numbers. The
+// buffers come with something in them, so that a call that leaves its silence unwritten is
+// heard.
 function play(processor) {
-    const left = new Float32Array(kQuantum), right = new Float32Array(kQuantum);
+    const left = new Float32Array(kQuantum).fill(0.5), right = new Float32Array(kQuantum).fill(0.5);
     assert.equal(processor.process([], [[left, right]]), true);
     return Array.from(left, value => Math.round(value * 32768));
 }
@@ -68,6 +70,16 @@ describe('the sound worklet', () => {
         assert.deepEqual(play(processor), new Array(kQuantum).fill(0));
         processor.take(frames(2 * kLead, 1));
         assert.deepEqual(play(processor), numbers(kLead + 1, kQuantum));
+    });
+
+    test('runs dry within a call: the rest of it is silent, and the lead is waited for', () => {
+        const {processor} = makeProcessor();
+        processor.take(frames(1, kLead + 50));
+        for (let i = 0; i < kLead / kQuantum; ++i)
+            play(processor);
+        assert.deepEqual(play(processor), [...numbers(kLead + 1, 50), ...new Array(kQuantum - 50).fill(0)]);
+        processor.take(frames(kLead + 51, kQuantum));
+        assert.deepEqual(play(processor), new Array(kQuantum).fill(0));
     });
 
     test('drops the oldest down to the lead when far more than that comes at once', () => {
