@@ -236,23 +236,6 @@ TEST(DrawScaledRows, ShowsAModeNineteenFrameAtThreeByThreePointSixInEvenRows)
     EXPECT_EQ(*std::max_element(blendRuns.begin(), blendRuns.end()), 2);
 }
 
-// A target row that blends two frame rows reads both from the same frame: none is left
-// over from a row scaled for another frame.
-TEST(DrawScaledRows, BeginScaledFrameForgetsTheRowsOfTheFrameBefore)
-{
-    PictureScaler scaler;
-    LayOutScaler(scaler, kSharp, 1, 5, 1, 2);
-    const std::vector<uint32_t> before = {kRed, kGreen};
-    const std::vector<uint32_t> after = {kBlue, kWhite};
-    std::vector<uint32_t> target(5);
-    DrawScaledRows(scaler, before.data(), 2, 3, target.data(), 1);
-    BeginScaledFrame(scaler);
-    DrawScaledRows(scaler, after.data(), 2, 3, target.data(), 1);
-    DrawScaledRows(scaler, after.data(), 0, 1, target.data(), 1);
-    EXPECT_EQ(target[2], BlendPixels(kBlue, kWhite, 128));
-    EXPECT_EQ(target[0], kBlue);
-}
-
 // A target pixel as the axis maps give it: the source row's pixels blended across, and then
 // with the next row's the same way.
 uint32_t ReferencePixel(const PictureScaler& scaler, const std::vector<uint32_t>& frame, int x,
@@ -272,6 +255,29 @@ uint32_t ReferencePixel(const PictureScaler& scaler, const std::vector<uint32_t>
     return scaler.rows.blend[at] == 0
                ? across(row)
                : BlendPixels(across(row), across(row + 1), scaler.rows.blend[at]);
+}
+
+// A target row that blends two frame rows reads both from the same frame: none is left
+// over from a row scaled for another frame. Across, 2 to 3 pixels is no whole number, where
+// rows scaled across are kept for the rows below them.
+TEST(DrawScaledRows, BeginScaledFrameForgetsTheRowsOfTheFrameBefore)
+{
+    PictureScaler scaler;
+    LayOutScaler(scaler, kSharp, 3, 5, 2, 2);
+    ASSERT_EQ(scaler.columns.repeat, 0);
+    const std::vector<uint32_t> before = {kRed, kGreen, kBlue, kWhite};
+    const std::vector<uint32_t> after = {kWhite, kBlue, kGreen, kRed};
+    std::vector<uint32_t> target(3 * 5);
+    DrawScaledRows(scaler, before.data(), 2, 3, target.data(), 3);
+    BeginScaledFrame(scaler);
+    DrawScaledRows(scaler, after.data(), 2, 3, target.data(), 3);
+    DrawScaledRows(scaler, after.data(), 0, 1, target.data(), 3);
+    for (const int y : {0, 2}) {
+        for (int x = 0; x < 3; ++x) {
+            EXPECT_EQ(target[static_cast<size_t>(y * 3 + x)], ReferencePixel(scaler, after, x, y))
+                << "at " << x << ", " << y;
+        }
+    }
 }
 
 struct BandCase {

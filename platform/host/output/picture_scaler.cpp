@@ -1,6 +1,7 @@
 #include "platform/host/output/picture_scaler.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -36,17 +37,28 @@ void MapSharp(AxisMap& map, int targetCount, int sourceCount)
     }
 }
 
-// Each of count source pixels repeat times over. The target is the window's image, which the
-// X server has just read from: a store a pixel there waits on the cache far more than 16
-// bytes at a time do.
-void RepeatAcross(const uint32_t* __restrict source, size_t count, size_t repeat,
-                  uint32_t* __restrict target)
-{
-    size_t i = 0;
 #if defined(__SSE2__)
-    const auto store = [](uint32_t* at, __m128i pixels) {
+// 16 bytes into the target: through the cache, or past it to memory.
+struct CachedStores {
+    static void Put(uint32_t* at, __m128i pixels)
+    {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(at), pixels);
-    };
+    }
+};
+struct StreamedStores {
+    static void Put(uint32_t* at, __m128i pixels)
+    {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(at), pixels);
+    }
+};
+
+// RepeatAcross's pixels 16 bytes at a time; answers how many source pixels it did.
+template <typename Stores>
+size_t RepeatInFours(const uint32_t* __restrict source, size_t count, size_t repeat,
+                     uint32_t* __restrict target)
+{
+    const auto store = Stores::Put;
+    size_t i = 0;
     if (repeat == 2 || repeat == 3) {
         for (; i + 4 <= count; i += 4) {
             const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
@@ -71,21 +83,35 @@ void RepeatAcross(const uint32_t* __restrict source, size_t count, size_t repeat
             std::fill_n(at + copy, repeat - copy, source[i]);
         }
     }
+    return i;
+}
+#endif
+
+// Each of count source pixels repeat times over. The target is the window's image, which the
+// X server reads next and has read last, on whatever core: a store a pixel there waits on the
+// cache far more than 16 bytes at a time do, and where those fall on 16-byte boundaries they
+// go past the cache to memory, rather than fetching each line of the image first only to
+// overwrite it, and pushing out of the cache what the program's next frame reads.
+void RepeatAcross(const uint32_t* __restrict source, size_t count, size_t repeat,
+                  uint32_t* __restrict target)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const bool onBoundaries = reinterpret_cast<uintptr_t>(target) % 16 == 0 &&
+                              (repeat == 2 || repeat == 3 || repeat % 4 == 0);
+    i = onBoundaries ? RepeatInFours<StreamedStores>(source, count, repeat, target)
+                     : RepeatInFours<CachedStores>(source, count, repeat, target);
 #endif
     for (; i < count; ++i) {
         std::fill_n(target + i * repeat, repeat, source[i]);
     }
 }
 
+// A row across by the column map, where the scale is no whole number.
 void ScaleAcross(const AxisMap& columns, const uint32_t* __restrict source,
                  uint32_t* __restrict target)
 {
     const size_t width = columns.source.size();
-    if (columns.repeat != 0) {
-        const size_t repeat = static_cast<size_t>(columns.repeat);
-        RepeatAcross(source, width / repeat, repeat, target);
-        return;
-    }
     const int* from = columns.source.data();
     for (size_t x = 0; x < width; ++x) {
         target[x] = source[from[x]];
@@ -150,6 +176,30 @@ int ScaledSource(PictureScaler& scaler, const uint32_t* frame, int sourceRow, in
     return slot;
 }
 
+// Where the scale across is a whole number each target row is drawn from the frame alone: its
+// source row repeated across, or the two it blends blended first, a third of the sums at 3 x.
+// No row of the target is read back, so its stores may go past the cache; they are done
+// before the X server is told of them.
+void DrawRowsRepeatedAcross(PictureScaler& scaler, const uint32_t* frame, int first, int last,
+                            uint32_t* target, size_t pitch)
+{
+    const size_t sourceWidth = static_cast<size_t>(scaler.sourceWidth);
+    const size_t repeat = static_cast<size_t>(scaler.columns.repeat);
+    for (int y = first; y < last; ++y) {
+        const size_t at = static_cast<size_t>(y);
+        const uint32_t* pixels = frame + static_cast<size_t>(scaler.rows.source[at]) * sourceWidth;
+        if (scaler.rows.blend[at] != 0) {
+            BlendRows(pixels, pixels + sourceWidth, scaler.rows.blend[at],
+                      scaler.blendedSource.data(), sourceWidth);
+            pixels = scaler.blendedSource.data();
+        }
+        RepeatAcross(pixels, sourceWidth, repeat, target + at * pitch);
+    }
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
 } // namespace
 
 void MapAxis(AxisMap& map, PictureScaling scaling, int targetCount, int sourceCount)
@@ -209,22 +259,16 @@ void BeginScaledFrame(PictureScaler& scaler)
 void DrawScaledRows(PictureScaler& scaler, const uint32_t* frame, int first, int last,
                     uint32_t* target, size_t pitch)
 {
+    if (scaler.columns.repeat != 0) {
+        DrawRowsRepeatedAcross(scaler, frame, first, last, target, pitch);
+        return;
+    }
     const size_t width = scaler.columns.source.size();
     for (int y = first; y < last; ++y) {
         const size_t at = static_cast<size_t>(y);
         const int source = scaler.rows.source[at];
         const uint32_t weight = scaler.rows.blend[at];
         uint32_t* row = target + at * pitch;
-        // Repeated pixels blend as they were before: the sums once a source pixel, not once
-        // a target pixel.
-        if (weight != 0 && scaler.columns.repeat != 0) {
-            const uint32_t* sourceRow = frame + static_cast<size_t>(source) * scaler.sourceWidth;
-            const size_t sourceWidth = static_cast<size_t>(scaler.sourceWidth);
-            BlendRows(sourceRow, sourceRow + sourceWidth, weight, scaler.blendedSource.data(),
-                      sourceWidth);
-            ScaleAcross(scaler.columns, scaler.blendedSource.data(), row);
-            continue;
-        }
         const int firstSlot = ScaledSource(scaler, frame, source, -1,
                                            HomeRow(scaler, source, first, last, target, pitch));
         const uint32_t* scaled = scaler.scaled[firstSlot].pixels;

@@ -66,8 +66,9 @@ void LayOutScaler(PictureScaler& scaler, PictureScaling scaling, int targetWidth
 void BeginScaledFrame(PictureScaler& scaler);
 
 // Draws the target rows [first, last) of the frame (sourceWidth pixels a row) scaled,
-// targetWidth pixels each, target row y at target + y * pitch. A target row that repeats a
-// source row is a copy of the first one drawn, a blended row blends two drawn rows in place,
-// or where the scale across is a whole number, the two source rows before it is scaled.
+// targetWidth pixels each, target row y at target + y * pitch. Where the scale across is a
+// whole number each row is drawn from the frame, its source row or the two it blends repeated
+// across, and none is read back; elsewhere a target row that repeats a source row is a copy
+// of the first one drawn, and a blended row blends two drawn rows in place.
 void DrawScaledRows(PictureScaler& scaler, const uint32_t* frame, int first, int last,
                     uint32_t* target, size_t pitch);
