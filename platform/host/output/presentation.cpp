@@ -82,21 +82,32 @@ void PresentDisplay(Presentation& out, bool showCursor)
     }
 }
 
+// Rows of display memory compared at once: most frames change few of them, and a look at
+// eight rows in one call costs less than eight calls.
+static constexpr int kRowsComparedTogether = 8;
+static_assert(kGraphicsHeight % kRowsComparedTogether == 0);
+
 // The rows of display memory that differ from the source kept, copied into it and converted
 // from that copy: a row the program writes meanwhile differs again at the next frame.
 static void PresentGraphicsChanges(const uint8_t* memory, const uint32_t (&table)[256], bool whole,
                                    PresentedSource& source, uint32_t* out, uint8_t* changedRows)
 {
-    for (int row = 0; row < kGraphicsHeight; ++row) {
-        const uint8_t* now = memory + row * kGraphicsWidth;
-        uint8_t* kept = source.memory.data() + row * kGraphicsWidth;
-        if (!whole && std::memcmp(now, kept, kGraphicsWidth) == 0)
+    constexpr size_t kGroupBytes = kRowsComparedTogether * kGraphicsWidth;
+    for (int group = 0; group < kGraphicsHeight; group += kRowsComparedTogether) {
+        const size_t start = static_cast<size_t>(group) * kGraphicsWidth;
+        if (!whole && std::memcmp(memory + start, source.memory.data() + start, kGroupBytes) == 0)
             continue;
-        std::memcpy(kept, now, kGraphicsWidth);
-        uint32_t* target = out + row * kGraphicsWidth;
-        for (int x = 0; x < kGraphicsWidth; ++x)
-            target[x] = table[kept[x]];
-        changedRows[row] = 1;
+        for (int row = group; row < group + kRowsComparedTogether; ++row) {
+            const uint8_t* now = memory + row * kGraphicsWidth;
+            uint8_t* kept = source.memory.data() + row * kGraphicsWidth;
+            if (!whole && std::memcmp(now, kept, kGraphicsWidth) == 0)
+                continue;
+            std::memcpy(kept, now, kGraphicsWidth);
+            uint32_t* target = out + row * kGraphicsWidth;
+            for (int x = 0; x < kGraphicsWidth; ++x)
+                target[x] = table[kept[x]];
+            changedRows[row] = 1;
+        }
     }
 }
 
