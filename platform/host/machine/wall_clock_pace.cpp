@@ -67,14 +67,15 @@ static void TakeDueTicks(Machine& machine, uint64_t now)
 // Takes the interrupt flag's lock, which the main flow holds while interrupts are disabled
 // and any thread holds while a routine runs, so that a routine never runs between a CLI and
 // its STI, nor beside another. A program that ended with interrupts disabled keeps it for
-// good; the machine can still be stopped then. The wait is timed on the system clock: that
-// timed lock is the one ThreadSanitizer follows (it does not see the steady clock's), and a
-// jump of that clock only shortens or stretches a wait that the main flow's next STI ends
-// anyway.
+// good; the machine can still be stopped then. Nearly always the lock is free, and taken
+// without a look at the clock; a wait for it is timed on the system clock: that timed lock is
+// the one ThreadSanitizer follows (it does not see the steady clock's), and a jump of that
+// clock only shortens or stretches a wait that the main flow's next STI ends anyway.
 static void DeliverTick(Machine& machine)
 {
-    std::unique_lock flag(machine.interruptLock, std::defer_lock);
-    while (!flag.try_lock_until(std::chrono::system_clock::now() + std::chrono::milliseconds(10)))
+    std::unique_lock flag(machine.interruptLock, std::try_to_lock);
+    while (!flag &&
+           !flag.try_lock_until(std::chrono::system_clock::now() + std::chrono::milliseconds(10)))
         if (Stopping(machine))
             return;
     InterruptRoutine routine = nullptr;
