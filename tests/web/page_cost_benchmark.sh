@@ -9,19 +9,22 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=30
 build=build-web
-link_flags=
+configure=()
 profile=()
 while [ $# -gt 0 ]; do
     case $1 in
     --seconds) seconds=$2; shift 2 ;;
-    --profile) build=build-web-profile; link_flags=--profiling-funcs; profile=(--profile); shift ;;
+    --profile)
+        build=build-web-profile
+        configure=(-DCMAKE_EXE_LINKER_FLAGS=--profiling-funcs)
+        profile=(--profile)
+        shift ;;
     *) echo "usage: tests/web/page_cost_benchmark.sh [--seconds N] [--profile]" >&2; exit 2 ;;
     esac
 done
 # Debian's Emscripten finds Debian's acorn, which its optimiser needs, only through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS="$link_flags" \
-    >/dev/null
+emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release "${configure[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 cd tests/web
 # The emulator it is held to is an optional package, which the browser tests leave out.
