@@ -527,6 +527,24 @@ describe('the machine\'s clock held up by the page', () => {
         const long = await lostInHoldUp(600);
         assert.ok(long > 450 && long < 700, `${long} ms lost in 600 ms`);
     });
+
+    test('keeps its time when the browser gives no frames, as in a hidden tab', async () => {
+        const lost = await page.evaluate(async () => {
+            const request = window.requestAnimationFrame;
+            const held = [];
+            window.requestAnimationFrame = callback => held.push(callback);
+            const module = zorvPage.module;
+            const machine = module._zorv_machine_milliseconds(), start = performance.now();
+            await new Promise(resolve => setTimeout(resolve, 1000));
+            const passed = performance.now() - start;
+            const ran = module._zorv_machine_milliseconds() - machine;
+            window.requestAnimationFrame = request;
+            for (const callback of held)
+                request(callback);
+            return passed - ran;
+        });
+        assert.ok(Math.abs(lost) < 40, `${lost} ms lost in a second without frames`);
+    });
 });
 
 // A drop of several files at once, as a person drops a selection from their desktop.

@@ -56,9 +56,19 @@ EM_JS(void, PageOfferFile, (const char* name, const uint8_t* bytes, uint32_t siz
         Module.onFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
 });
 
-EM_JS(void, PageDisplayChanged, (), {
-    if (Module.onDisplayChange)
-        Module.onDisplayChange();
+// The program's wait when its display changed: the page ends it at its next animation frame,
+// which then draws what the program did (or, should no frame come, after the wait and a bit).
+EM_JS(void, PageAwaitFrame, (unsigned milliseconds), {
+    Asyncify.handleSleep(function(wakeUp) {
+        const wake = function()
+        {
+            callUserCallback(wakeUp);
+        };
+        if (Module.onAwaitFrame)
+            Module.onAwaitFrame(milliseconds, wake);
+        else
+            setTimeout(wake, milliseconds);
+    });
 });
 
 EM_JS(void, PageProgramEnded, (int status), {
@@ -149,12 +159,11 @@ void ChangedRowsToCanvasBytes(PagePicture& page)
     }
 }
 
-// The page asks for a frame only when the display has something new for it: a change of
+// The page draws a frame only when the display has something new for it: a change of
 // display memory, the text cells, the cursor or the colours, or the cursor's blink.
-void OfferChangedDisplay()
+bool DisplayChanged()
 {
-    if (host::DisplayChangedSince(picture.source, host::CursorOnAt(host::NowNanoseconds())))
-        PageDisplayChanged();
+    return host::DisplayChangedSince(picture.source, host::CursorOnAt(host::NowNanoseconds()));
 }
 
 // Holds the machine's clock to the page's: returns when the page's clock has come within
@@ -172,8 +181,11 @@ void PaceToPage(uint64_t atNanoseconds)
     if (at <= now + kMostLeadMilliseconds && now - lastTurn < kLongestTurnMilliseconds)
         return;
     HandOverSound(SoundHandOver::kWholeBlocks);
-    OfferChangedDisplay();
-    emscripten_sleep(at > now ? static_cast<unsigned>(std::ceil(at - now)) : 0);
+    const unsigned wait = at > now ? static_cast<unsigned>(std::ceil(at - now)) : 0;
+    if (DisplayChanged())
+        PageAwaitFrame(wait);
+    else
+        emscripten_sleep(wait);
     lastTurn = emscripten_get_now();
 }
 

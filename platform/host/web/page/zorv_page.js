@@ -176,6 +176,27 @@
     // A frame, as the display gives one: the program asks for one when its display changed
     // (or the cursor blinks), and the frame draws only what changed; a still screen, the
     // cover and the end ask for none.
+    //
+    // The program that asked waits for the frame, and its turn comes with it, before the
+    // frame draws: one task a frame, and each frame shows the program's newest. A frame that
+    // comes well before the wait's end draws and leaves the program to its timer; a frame
+    // that does not come (a hidden tab) holds the program up no longer than a while beyond.
+    const kTurnEarlyMilliseconds = 6, kFrameLateMilliseconds = 20;
+    let frameTurn = null;  // {due, wake}: the program's wait that a frame may end
+
+    function awaitFrame(milliseconds, wake) {
+        const due = performance.now() + milliseconds;
+        const turn = {due, wake: () => {
+            clearTimeout(timer);
+            if (frameTurn === turn)
+                frameTurn = null;
+            wake();
+        }};
+        const timer = setTimeout(turn.wake, milliseconds + kFrameLateMilliseconds);
+        frameTurn = turn;
+        askForFrame();
+    }
+
     function askForFrame() {
         if (!drawing && running) {
             drawing = true;
@@ -187,6 +208,8 @@
         drawing = false;
         if (!running)
             return;
+        if (frameTurn && performance.now() >= frameTurn.due - kTurnEarlyMilliseconds)
+            frameTurn.wake();
         if (window.devicePixelRatio !== laidOutRatio)
             layOut();
         const drawn = drawPicture();
@@ -561,9 +584,11 @@
                 if (made === running)
                     onProgramEnd(status);
             },
-            onDisplayChange: () => {
+            onAwaitFrame: (milliseconds, wake) => {
                 if (made === running)
-                    askForFrame();
+                    awaitFrame(milliseconds, wake);
+                else
+                    setTimeout(wake, milliseconds);
             },
         });
         made.FS.mkdir('/data');
