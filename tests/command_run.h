@@ -1,11 +1,13 @@
 // Runs a program with arguments, no shell between, in a folder, and keeps its exit status and
-// what it printed on standard output and standard error.
+// what it printed on standard output and standard error; or a shell's command line, and keeps
+// its status and standard output.
 #pragma once
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,5 +50,23 @@ inline CommandRun RunCommand(const std::filesystem::path& folder,
     run.errors = ReadWholeFile(errors);
     std::filesystem::remove(output);
     std::filesystem::remove(errors);
+    return run;
+}
+
+// The command line's own redirections say where standard error goes; it is not kept here.
+inline CommandRun RunShellCommand(const std::string& commandLine)
+{
+    CommandRun run;
+    std::FILE* pipe = popen(commandLine.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        run.output.append(buffer, got);
+    }
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/command_run.h"
 #include "tests/whole_file.h"
 
 // What the run is given. By default: no BLASTER, so no card, and no data directory, so no
@@ -66,17 +67,9 @@ inline HeadlessRun RunZorvHeadless(const std::string& executable, const Headless
     // Standard error goes beside the folder, which holds only what zorv writes.
     const std::filesystem::path errors = run.folder.string() + ".errors";
     command += " 2> " + ShellQuoted(errors.string());
-    std::FILE* output = popen(command.c_str(), "r");
-    if (output == nullptr) {
-        return run;
-    }
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, output)) > 0) {
-        run.console.append(buffer, got);
-    }
-    const int status = pclose(output);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    CommandRun ran = RunShellCommand(command);
+    run.status = ran.status;
+    run.console = std::move(ran.output);
     run.errors = ReadWholeFile(errors);
     std::filesystem::remove(errors);
     return run;

@@ -11,6 +11,7 @@
 
 #include "lib/dsmf/dsmf_writer.h"
 #include "lib/dsmf/file_bytes.h"
+#include "tests/command_run.h"
 #include "tests/music_tools/module_builder.h"
 #include "tests/whole_file.h"
 #include "tools/zorv_render/kit_session.h"
@@ -576,12 +577,9 @@ class Mod2DsmfCommand : public ::testing::Test {
         for (const std::string& argument : arguments)
             command += " '" + argument + "'";
         command += errors ? " 2>&1" : " 2>/dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        char buffer[256];
-        while (size_t count = std::fread(buffer, 1, sizeof buffer, pipe))
-            output.append(buffer, count);
-        int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        CommandRun ran = RunShellCommand(command);
+        output += ran.output;
+        return ran.status;
     }
 
     int Run(const std::string& in, const std::string& out, std::string& output)

@@ -8,23 +8,15 @@
 #include <string>
 
 #include "platform/host/recording/video_recording.h"
+#include "tests/command_run.h"
 
 namespace {
 
 // The frames of the file at 640 x 480, one byte of Y a pixel.
 std::string DecodedLuma(const std::filesystem::path& file)
 {
-    std::string luma;
-    const std::string command =
-        "ffmpeg -v error -i '" + file.string() + "' -f rawvideo -pix_fmt gray -";
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t read;
-        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            luma.append(buffer, read);
-        pclose(pipe);
-    }
-    return luma;
+    return RunShellCommand("ffmpeg -v error -i '" + file.string() + "' -f rawvideo -pix_fmt gray -")
+        .output;
 }
 
 TEST(VideoRecordingTest, ModeNineteenAfterTextIsDrawnWhole)

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "song_fixture.h"
+#include "tests/command_run.h"
 #include "tests/whole_file.h"
 
 namespace {
@@ -101,14 +102,8 @@ class ZorvRender : public testing::Test {
     {
         std::string command = std::string(ZORV_BINARY_DIR "/zorv-render ") + arguments +
                               (errors ? " 2>&1" : " 2>/dev/null");
-        ToolRun run{0, ""};
-        FILE* pipe = popen(command.c_str(), "r");
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            run.output.append(buffer, n);
-        int status = pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+        CommandRun ran = RunShellCommand(command);
+        return ToolRun{ran.status, std::move(ran.output)};
     }
 
     fs::path dir_;

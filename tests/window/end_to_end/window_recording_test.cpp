@@ -20,6 +20,7 @@
 #include "platform/host/window/window_frontend.h"
 #include "platform/ports.h"
 #include "platform/video.h"
+#include "tests/command_run.h"
 
 namespace {
 
@@ -82,25 +83,14 @@ int TooFastForTheRecordingProgram()
     return status;
 }
 
-std::string Output(const std::string& command)
-{
-    std::string output;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t read;
-        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, read);
-        pclose(pipe);
-    }
-    return output;
-}
-
 // The frames of the file at 320 x 200, three bytes a pixel.
 std::vector<std::string> DecodedFrames(const fs::path& file)
 {
-    const std::string pixels = Output("ffmpeg -v error -i '" + file.string() +
-                                      "' -map 0:v -fps_mode passthrough -f rawvideo -pix_fmt "
-                                      "rgb24 -");
+    const std::string pixels =
+        RunShellCommand("ffmpeg -v error -i '" + file.string() +
+                        "' -map 0:v -fps_mode passthrough -f rawvideo -pix_fmt "
+                        "rgb24 -")
+            .output;
     constexpr size_t kFrameBytes = 320 * 200 * 3;
     std::vector<std::string> frames;
     for (size_t at = 0; at + kFrameBytes <= pixels.size(); at += kFrameBytes)
@@ -110,8 +100,9 @@ std::vector<std::string> DecodedFrames(const fs::path& file)
 
 double SoundSeconds(const fs::path& file)
 {
-    const std::string sound =
-        Output("ffmpeg -v error -i '" + file.string() + "' -map 0:a -f s16le -ac 2 -ar 22050 -");
+    const std::string sound = RunShellCommand("ffmpeg -v error -i '" + file.string() +
+                                              "' -map 0:a -f s16le -ac 2 -ar 22050 -")
+                                  .output;
     return static_cast<double>(sound.size()) / 4 / 22050;
 }
 
