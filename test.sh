@@ -160,6 +160,9 @@ set -m
 background=$!
 set +m
 trap 'kill -- -"$background" 2>/dev/null || true' EXIT
+# A signal ends the command through its exit, so that the background ends with it.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 build release build-test-release -DCMAKE_BUILD_TYPE=Release "${lld[@]}"
 
