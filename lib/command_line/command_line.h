@@ -14,6 +14,13 @@ template <typename Options> struct CommandOption {
     bool (*parse)(const char* value, Options& options);
 };
 
+// What a flag's parse does with the option's bool: the flag is given.
+inline bool SetFlag(bool& flag)
+{
+    flag = true;
+    return true;
+}
+
 // Reads argv into options and files; false with the complaint in words when an option is
 // unknown, given twice, without its value or with a value it does not take.
 template <typename Options, size_t N>

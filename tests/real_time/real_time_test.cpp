@@ -71,6 +71,20 @@ void ExpectTicksAtTheRate(uint16_t count, uint64_t programmed, size_t first = 0)
     EXPECT_TRUE(nextTick) << "no two routines came for ticks one after the other";
 }
 
+// The program works without a wait for this long: the timer's routines come on another thread
+// at the 100 Hz rate programmed, between whatever the program does.
+void ExpectTicksThroughBusyWork(std::chrono::milliseconds busy, uint64_t programmed)
+{
+    DisableInterrupts();
+    const int beforeWork = ticks.load();
+    EnableInterrupts();
+    const auto start = Clock::now();
+    while (Clock::now() - start < busy) {
+    }
+    ExpectTicksAtTheRate(11932, programmed, size_t(beforeWork));
+    EXPECT_EQ(ticksOnOtherThreads.load(), ticks.load() - beforeWork);
+}
+
 class RealTimeTest : public MachineTest {
   protected:
     host::MachineConfig Config() override
@@ -129,14 +143,7 @@ TEST_F(RealTimeTest, TheTimerInterruptsABusyProgram)
     const uint64_t programmed = host::NowNanoseconds();
     ProgramTimer(11932);  // 100 Hz
     DelayMilliseconds(5); // a wait, then work: the alarm must be set again as it ends
-    DisableInterrupts();
-    const int beforeWork = ticks.load();
-    EnableInterrupts();
-    const auto start = Clock::now();
-    while (Clock::now() - start < std::chrono::milliseconds(300)) {
-    }
-    ExpectTicksAtTheRate(11932, programmed, size_t(beforeWork));
-    EXPECT_EQ(ticksOnOtherThreads.load(), ticks.load() - beforeWork);
+    ExpectTicksThroughBusyWork(std::chrono::milliseconds(300), programmed);
 }
 
 TEST_F(RealTimeTest, NoRoutineRunsWhileInterruptsAreDisabled)
@@ -388,14 +395,7 @@ TEST_F(LateHaltTest, ATickDueWhileTheProgramIsStillHaltedWakesTheTimerOnce)
     EXPECT_EQ(ticksOnOtherThreads.load(), 0);
     EXPECT_GE(ticks.load(), 1);
 
-    DisableInterrupts();
-    const int beforeWork = ticks.load();
-    EnableInterrupts();
-    const auto start = Clock::now();
-    while (Clock::now() - start < std::chrono::milliseconds(100)) {
-    }
-    ExpectTicksAtTheRate(11932, programmed, size_t(beforeWork));
-    EXPECT_EQ(ticksOnOtherThreads.load(), ticks.load() - beforeWork);
+    ExpectTicksThroughBusyWork(std::chrono::milliseconds(100), programmed);
 }
 
 // A window that looks at the machine once a frame sets a wake grid: delays end on it, and

@@ -32,12 +32,6 @@ struct Options {
     std::vector<std::string> files;
 };
 
-bool SetFlag(bool& flag)
-{
-    flag = true;
-    return true;
-}
-
 constexpr CommandOption<Options> kOptions[] = {
     {"--strict", nullptr, [](const char*, Options& o) { return SetFlag(o.strict); }},
     {"--quiet", nullptr, [](const char*, Options& o) { return SetFlag(o.quiet); }},

@@ -66,12 +66,6 @@ bool ParseRate(const char* text, Options& options)
     return true;
 }
 
-bool SetFlag(bool& flag)
-{
-    flag = true;
-    return true;
-}
-
 constexpr CommandOption<Options> kOptions[] = {
     {"--help", nullptr, [](const char*, Options& o) { return SetFlag(o.help); }},
     {"--info", nullptr, [](const char*, Options& o) { return SetFlag(o.info); }},
