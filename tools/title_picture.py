@@ -38,19 +38,21 @@ def record(zorv, folder):
 
 
 def frames(path):
-    """Each frame's pixels and how long it shows, in milliseconds."""
-    animation = Image.open(path)
-    shown = []
-    for n in range(animation.n_frames):
-        animation.seek(n)
-        animation.load()
-        shown.append((animation.convert("RGB").tobytes(), animation.info.get("duration")))
-    return animation.size, shown
+    """Each frame's pixels and how long it shows, in milliseconds, one at a time as they decode."""
+    with Image.open(path) as animation:
+        for n in range(animation.n_frames):
+            animation.seek(n)
+            animation.load()
+            yield animation.convert("RGB").tobytes(), animation.info.get("duration")
 
 
 def same_picture(first, second):
-    """Whether two animations show the same frames for the same times."""
-    return frames(first) == frames(second)
+    """Whether two animations show the same frames for the same times. The decoding stops at the
+    first frame that differs."""
+    with Image.open(first) as one, Image.open(second) as other:
+        if (one.size, one.n_frames) != (other.size, other.n_frames):
+            return False
+    return all(mine == theirs for mine, theirs in zip(frames(first), frames(second)))
 
 
 def main():
