@@ -7,8 +7,6 @@
 namespace {
 
 constexpr size_t kTagAt = 1080;
-constexpr size_t kSampleHeadersAt = 20;
-constexpr size_t kSampleHeaderSize = 30;
 constexpr int kMostChannels = 32; // the most that a tag of the family names
 
 struct FixedTag {

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// Every layout's instrument headers follow the song's 20-byte name, 30 bytes each.
+constexpr size_t kSampleHeadersAt = 20;
+constexpr size_t kSampleHeaderSize = 30;
+
 struct ModuleLayout {
     int channels = 4;
     int sampleCount = 31;

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr size_t kSampleHeadersAt = 20;
-constexpr size_t kSampleHeaderSize = 30;
 constexpr size_t kCellSize = 4;
 
 // The Amiga's hard left-right-right-left, brought halfway toward the centre.

@@ -2,16 +2,16 @@
 
 namespace host {
 
-enum : uint16_t { kCommandPort = 0x20, kMaskPort = 0x21 };
+enum : uint16_t { kControllerCommandPort = 0x20, kControllerMaskPort = 0x21 };
 enum : uint8_t { kNonSpecificEoi = 0x20, kSpecificEoiForIrq0 = 0x60 };
 
 bool InterruptControllerPortOut(InterruptController& pic, uint16_t port, uint8_t value)
 {
-    if (port == kMaskPort) {
+    if (port == kControllerMaskPort) {
         pic.mask = value;
         return true;
     }
-    if (port != kCommandPort)
+    if (port != kControllerCommandPort)
         return false;
     // Only IRQ 0 is ever in service here, so a non-specific EOI always ends it.
     if (value == kNonSpecificEoi || value == kSpecificEoiForIrq0)
@@ -21,11 +21,11 @@ bool InterruptControllerPortOut(InterruptController& pic, uint16_t port, uint8_t
 
 bool InterruptControllerPortIn(const InterruptController& pic, uint16_t port, uint8_t& value)
 {
-    if (port == kMaskPort) {
+    if (port == kControllerMaskPort) {
         value = pic.mask;
         return true;
     }
-    if (port != kCommandPort)
+    if (port != kControllerCommandPort)
         return false;
     value = pic.requested ? 1 : 0; // the request register, which the controller reads by default
     return true;

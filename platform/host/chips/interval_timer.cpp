@@ -1,11 +1,11 @@
 #include "platform/host/chips/interval_timer.h"
 
+#include "platform/host/chips/nanoseconds.h"
+
 namespace host {
 
-enum : uint16_t { kCounterPort = 0x40, kCommandPort = 0x43 };
+enum : uint16_t { kTimerCounterPort = 0x40, kTimerCommandPort = 0x43 };
 enum : uint8_t { kAccessLatch = 0, kAccessLow = 1, kAccessHigh = 2, kAccessLowHigh = 3 };
-
-static constexpr uint64_t kNanosecondsPerSecond = 1'000'000'000;
 
 static uint64_t TickTime(const IntervalTimer& timer, uint64_t tick)
 {
@@ -83,9 +83,9 @@ static void WriteCount(IntervalTimer& timer, uint8_t value, uint64_t nowNanoseco
 bool IntervalTimerPortOut(IntervalTimer& timer, uint16_t port, uint8_t value,
                           uint64_t nowNanoseconds)
 {
-    if (port == kCommandPort)
+    if (port == kTimerCommandPort)
         WriteCommand(timer, value, nowNanoseconds);
-    else if (port == kCounterPort)
+    else if (port == kTimerCounterPort)
         WriteCount(timer, value, nowNanoseconds);
     else
         return false;
@@ -95,11 +95,11 @@ bool IntervalTimerPortOut(IntervalTimer& timer, uint16_t port, uint8_t value,
 bool IntervalTimerPortIn(IntervalTimer& timer, uint16_t port, uint8_t& value,
                          uint64_t nowNanoseconds)
 {
-    if (port == kCommandPort) {
+    if (port == kTimerCommandPort) {
         value = 0xFF; // the command register cannot be read
         return true;
     }
-    if (port != kCounterPort)
+    if (port != kTimerCounterPort)
         return false;
     const uint16_t count = timer.latched ? timer.latchedCount : CurrentCount(timer, nowNanoseconds);
     const bool high =

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace host {
+#include "platform/host/chips/nanoseconds.h"
 
-static constexpr uint64_t kNanosecondsPerSecond = 1'000'000'000;
+namespace host {
 
 static uint64_t FramesIn(uint64_t nanoseconds, uint32_t rate)
 {

@@ -18,9 +18,9 @@ WindowSize LargestFourThree(int width, int height)
 // The largest 4:3 size inside width x height: a whole multiple of 320 x 240 when one fits.
 WindowSize FitFourThree(int width, int height)
 {
-    const int scale = std::min(width / kPictureWidth, height / kPictureHeight);
+    const int scale = std::min(width / kMonitorPictureWidth, height / kMonitorPictureHeight);
     if (scale >= 1) {
-        return {scale * kPictureWidth, scale * kPictureHeight};
+        return {scale * kMonitorPictureWidth, scale * kMonitorPictureHeight};
     }
     return LargestFourThree(width, height);
 }
@@ -52,6 +52,6 @@ PictureRect FilledRect(int outputWidth, int outputHeight)
 WindowSize StartingWindowSize(int scale, int usableWidth, int usableHeight)
 {
     const int chosen = scale > 0 ? scale : kStartingScale;
-    return FitFourThree(std::min(usableWidth, chosen * kPictureWidth),
-                        std::min(usableHeight, chosen * kPictureHeight));
+    return FitFourThree(std::min(usableWidth, chosen * kMonitorPictureWidth),
+                        std::min(usableHeight, chosen * kMonitorPictureHeight));
 }

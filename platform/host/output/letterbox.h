@@ -3,7 +3,7 @@
 #pragma once
 
 // The monitor's picture at scale 1: mode 19's 320 x 200 pixels shown 4:3, taller than wide.
-enum { kPictureWidth = 320, kPictureHeight = 240 };
+enum { kMonitorPictureWidth = 320, kMonitorPictureHeight = 240 };
 
 struct PictureRect {
     int x, y, width, height;

@@ -1,12 +1,13 @@
 #include "platform/host/output/vga_cadence.h"
 
-namespace host {
+#include "platform/host/chips/nanoseconds.h"
 
-static constexpr unsigned __int128 kNanosecondsPerSecond = 1'000'000'000;
+namespace host {
 
 uint64_t FrameStart(FrameRate rate, uint64_t frame)
 {
-    const unsigned __int128 scaled = frame * rate.seconds * kNanosecondsPerSecond;
+    const unsigned __int128 scaled =
+        static_cast<unsigned __int128>(frame) * rate.seconds * kNanosecondsPerSecond;
     return static_cast<uint64_t>((scaled + rate.frames - 1) / rate.frames);
 }
 
@@ -16,8 +17,9 @@ uint64_t FramesBegunBefore(FrameRate rate, uint64_t nanoseconds)
         return 0;
     // Frame n begins before t when n * seconds * 1e9 / frames < t, that is when
     // n * seconds * 1e9 <= (t - 1) * frames, with the start rounded up to whole nanoseconds.
-    const unsigned __int128 last = static_cast<unsigned __int128>(nanoseconds - 1) * rate.frames /
-                                   (rate.seconds * kNanosecondsPerSecond);
+    const unsigned __int128 last =
+        static_cast<unsigned __int128>(nanoseconds - 1) * rate.frames /
+        (static_cast<unsigned __int128>(rate.seconds) * kNanosecondsPerSecond);
     return static_cast<uint64_t>(last) + 1;
 }
 

@@ -77,15 +77,15 @@ bool OnX11()
 
 bool OpenScreen(Screen& screen, const WindowOptions& options)
 {
-    SDL_Rect usable = {0, 0, 3 * kPictureWidth, 3 * kPictureHeight};
+    SDL_Rect usable = {0, 0, 3 * kMonitorPictureWidth, 3 * kMonitorPictureHeight};
     SDL_GetDisplayUsableBounds(0, &usable);
     const WindowSize size = StartingWindowSize(options.scale, usable.w, usable.h);
-    if (options.scale > 0 && size.width < options.scale * kPictureWidth) {
+    if (options.scale > 0 && size.width < options.scale * kMonitorPictureWidth) {
         std::fprintf(stderr,
                      "zorv: --scale %d (%d x %d) is more than the screen shows; the window "
                      "starts at %d x %d\n",
-                     options.scale, options.scale * kPictureWidth, options.scale * kPictureHeight,
-                     size.width, size.height);
+                     options.scale, options.scale * kMonitorPictureWidth,
+                     options.scale * kMonitorPictureHeight, size.width, size.height);
     }
     // Hidden until it stands where it belongs, so that a full screen start does not flash.
     screen.window = SDL_CreateWindow(
