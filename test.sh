@@ -148,9 +148,11 @@ set -m
     ended build-test-asan/build.status \
         compile build-test-asan -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang \
         -DCMAKE_CXX_COMPILER=clang++ -DZORV_SANITIZE=ON -DZORV_FUZZ=ON -DZORV_BENCH=OFF "${lld[@]}"
-    # The real-time runs under ThreadSanitizer: their binaries only.
+    # The real-time runs under ThreadSanitizer: their binaries only, built with GCC, so that
+    # every library of the host's is held to both compilers' warnings.
     ended build-test-tsan/build.status \
-        compile build-test-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_TSAN=ON "${lld[@]}" \
+        compile build-test-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=gcc \
+        -DCMAKE_CXX_COMPILER=g++ -DZORV_TSAN=ON "${lld[@]}" \
         -- test_tsan test_faults_window test_window_end_to_end
     # Last, as the command needs them last: what the steps in front leave of the cores.
     if built build-test-asan; then
