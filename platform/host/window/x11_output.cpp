@@ -9,11 +9,13 @@
 #include <sys/shm.h>
 #include <xcb/shm.h>
 
-#include <atomic>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <vector>
+
+#include "platform/host/window/x11_errors.h"
 
 struct X11Output::State {
     // The window's size in pixels, as the window's thread last told it.
@@ -21,8 +23,11 @@ struct X11Output::State {
     // A connection of the output's own: the server's word on each put comes to it, never
     // into the events SDL reads, nor as a reason for SDL to read them.
     Display* display = nullptr;
-    // The same connection as XCB has it: the shared puts go through it, as Xlib's flush reads
-    // the connection after each write, a system call a frame for a word not yet sent.
+    // The same connection as XCB has it. The shared images are attached and put through it,
+    // and what the server sends is read from it: XCB reads the connection once for the word
+    // that came, where Xlib read it again to find nothing, and takes the word without
+    // Xlib's conversion into an event. Xlib still makes the images and the private puts, and
+    // gets every error that comes.
     xcb_connection_t* connection = nullptr;
     Window target = 0;
     Visual* visual = nullptr;
@@ -81,35 +86,17 @@ bool IsLocalDisplay(const char* name)
     return name[0] == ':' || std::strncmp(name, "unix:", 5) == 0;
 }
 
-// The error handler is the process's, and the image may be made on the program's thread
-// while SDL's connection is read on the window's: only errors on the output's connection are
-// the attach's, the others go on to the handler before.
-std::atomic<Display*> attaching{nullptr};
-std::atomic<XErrorHandler> handlerBefore{nullptr};
-std::atomic<bool> attachRefused{false};
-
-int NoteAttachRefused(Display* display, XErrorEvent* error)
-{
-    if (display != attaching.load()) {
-        const XErrorHandler before = handlerBefore.load();
-        return before != nullptr ? before(display, error) : 0;
-    }
-    attachRefused = true;
-    return 0;
-}
-
 // Asks the server to attach the segment, and answers whether it did: a server that cannot
-// reach it answers with an error, caught here rather than ending the process.
-bool AttachSegment(Display* display, XShmSegmentInfo& segment)
+// reach it answers with an error.
+bool AttachSegment(xcb_connection_t* connection, XShmSegmentInfo& segment)
 {
-    attachRefused = false;
-    attaching = display;
-    handlerBefore = XSetErrorHandler(NoteAttachRefused);
-    const bool sent = XShmAttach(display, &segment) != 0;
-    XSync(display, False);
-    XSetErrorHandler(handlerBefore.load());
-    attaching = nullptr;
-    return sent && !attachRefused;
+    segment.shmseg = xcb_generate_id(connection);
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_shm_attach_checked(connection, static_cast<xcb_shm_seg_t>(segment.shmseg),
+                                           static_cast<uint32_t>(segment.shmid), 0));
+    const bool refused = error != nullptr;
+    std::free(error);
+    return !refused;
 }
 
 XImage* CreateSharedImage(X11Output::State& state, X11Output::State::Image& turn, int width,
@@ -132,7 +119,7 @@ XImage* CreateSharedImage(X11Output::State& state, X11Output::State::Image& turn
     segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
     segment.readOnly = False;
     const bool attached =
-        segment.shmaddr != reinterpret_cast<char*>(-1) && AttachSegment(state.display, segment);
+        segment.shmaddr != reinterpret_cast<char*>(-1) && AttachSegment(state.connection, segment);
     // Gone once both sides have let go of it, however the process ends.
     shmctl(segment.shmid, IPC_RMID, nullptr);
     if (!attached) {
@@ -156,30 +143,44 @@ XImage* CreatePrivateImage(X11Output::State& state, X11Output::State::Image& tur
                         width * static_cast<int>(sizeof(uint32_t)));
 }
 
-// Takes the server's words on the puts up to this one: those Xlib holds already without a
-// system call, then what came to the socket, and only when the server is behind, a round
-// trip, after which it has read every put.
+// Takes one thing the server sent: a word on the puts, or an error, which goes to Xlib's
+// handler.
+void Take(X11Output::State& state, xcb_generic_event_t* event)
+{
+    if (event->response_type == 0) {
+        PassErrorToXlib(state.display, *reinterpret_cast<xcb_generic_error_t*>(event));
+    } else if ((event->response_type & 0x7F) == state.completionType &&
+               !state.wordsAwaited.empty()) {
+        state.putsRead = state.wordsAwaited.front();
+        state.wordsAwaited.pop_front();
+    }
+    std::free(event);
+}
+
+// What XCB holds already, without a system call.
+void TakeQueued(X11Output::State& state)
+{
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(state.connection)) {
+        Take(state, event);
+    }
+}
+
+// Takes the server's words on the puts up to this one: those held already, then what came
+// to the socket in one read, and only when the server is behind, a round trip, after which
+// it has read every put. A lost connection shows in that round trip, where Xlib meets it.
 void TakeWordsUpTo(X11Output::State& state, uint64_t put)
 {
-    const auto takeQueued = [&state] {
-        for (int queued = XEventsQueued(state.display, QueuedAlready); queued > 0; --queued) {
-            XEvent event;
-            XNextEvent(state.display, &event);
-            if (event.type == state.completionType && !state.wordsAwaited.empty()) {
-                state.putsRead = state.wordsAwaited.front();
-                state.wordsAwaited.pop_front();
-            }
-        }
-    };
-    takeQueued();
+    TakeQueued(state);
     if (state.putsRead >= put) {
         return;
     }
-    XEventsQueued(state.display, QueuedAfterReading);
-    takeQueued();
+    if (xcb_generic_event_t* event = xcb_poll_for_event(state.connection)) {
+        Take(state, event);
+        TakeQueued(state);
+    }
     if (state.putsRead < put) {
         XSync(state.display, False);
-        takeQueued();
+        TakeQueued(state);
         state.putsRead = state.putsMade;
     }
 }
@@ -192,7 +193,7 @@ void DestroyImages(X11Output::State& state)
         }
         TakeWordsUpTo(state, turn.lastPut);
         if (state.shared) {
-            XShmDetach(state.display, &turn.segment);
+            xcb_shm_detach(state.connection, static_cast<xcb_shm_seg_t>(turn.segment.shmseg));
             shmdt(turn.segment.shmaddr);
         }
         // The pixels are the segment's or the vector's, not Xlib's to free.
@@ -223,6 +224,7 @@ std::unique_ptr<X11Output> X11Output::Open(SDL_Window* window, X11Memory memory)
         return nullptr;
     }
     state->connection = XGetXCBConnection(state->display);
+    XSetEventQueueOwner(state->display, XCBOwnsEventQueue);
     SDL_GetWindowSizeInPixels(window, &state->width, &state->height);
     state->target = info.info.x11.window;
     state->visual = attributes.visual;

@@ -5,6 +5,8 @@
 // runs them again on a server that refuses the shared memory, and the surface's conversion
 // on a 16-bit display.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -265,5 +267,56 @@ INSTANTIATE_TEST_SUITE_P(Outputs, PictureOutputTest, testing::ValuesIn(kOutputs)
                          [](const testing::TestParamInfo<OutputCase>& output) {
                              return std::string(output.param.name);
                          });
+
+// The error codes that came to the process's Xlib handler.
+std::vector<int> errorsCome;
+
+int NoteError(Display*, XErrorEvent* error)
+{
+    errorsCome.push_back(error->error_code);
+    return 0;
+}
+
+// A window that another client destroyed makes the puts fail: the error reaches the process's
+// Xlib handler, which ends the program in the window, by the time the output hands out its
+// next canvas, whichever way its connection is read. The handler is set before SDL starts,
+// which puts back the one it found as it ends, and meets the window gone too.
+TEST(PictureOutputErrors, AnErrorOnThePutsReachesXlibsHandler)
+{
+    for (const X11Memory memory : {X11Memory::kShared, X11Memory::kPrivate}) {
+        SCOPED_TRACE(memory == X11Memory::kShared ? "shared" : "private");
+        errorsCome.clear();
+        const XErrorHandler before = XSetErrorHandler(NoteError);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_Window* window = SDL_CreateWindow("test", SDL_WINDOWPOS_CENTERED,
+                                              SDL_WINDOWPOS_CENTERED, 320, 240, SDL_WINDOW_SHOWN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        std::unique_ptr<X11Output> output = X11Output::Open(window, memory);
+        ASSERT_NE(output, nullptr);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
+        Display* other = XOpenDisplay(DisplayString(info.info.x11.display));
+        ASSERT_NE(other, nullptr);
+        XDestroyWindow(other, info.info.x11.window);
+        XCloseDisplay(other);
+
+        const std::optional<PictureCanvas> canvas = output->Canvas();
+        ASSERT_TRUE(canvas);
+        WindowPicture picture;
+        EXPECT_TRUE(DrawWindowPicture(picture, *canvas, Pattern(0), Flags({}), true));
+        output->Show(picture.bands);
+        XSync(static_cast<Display*>(output->Connection()), False);
+        output->Canvas();
+        EXPECT_NE(std::find(errorsCome.begin(), errorsCome.end(), BadDrawable), errorsCome.end())
+            << errorsCome.size() << " errors came, none of them BadDrawable";
+
+        output.reset();
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        XSetErrorHandler(before);
+    }
+}
 
 } // namespace
