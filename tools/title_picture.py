@@ -47,8 +47,11 @@ def frames(path):
 
 
 def same_picture(first, second):
-    """Whether two animations show the same frames for the same times. The decoding stops at the
-    first frame that differs."""
+    """Whether two animations show the same frames for the same times. Files of the same bytes
+    do; otherwise the decoding stops at the first frame that differs."""
+    with open(first, "rb") as one, open(second, "rb") as other:
+        if one.read() == other.read():
+            return True
     with Image.open(first) as one, Image.open(second) as other:
         if (one.size, one.n_frames) != (other.size, other.n_frames):
             return False

@@ -108,6 +108,16 @@ class TitlePictureCheckTest(unittest.TestCase):
         self.assertEqual(check.returncode, 1)
         self.assertIn("is not what zorv draws now", check.stderr)
 
+    def test_the_same_frames_in_other_bytes_are_the_same_picture(self):
+        frames = [Image.new("RGB", (16, 8), (40 * n, 20, 30)) for n in range(3)]
+        frames[0].save(self.path("small.webp"), save_all=True, append_images=frames[1:],
+                       duration=[40, 50, 60], loop=0, lossless=True, method=0)
+        with open(self.path("small.webp"), "rb") as file:
+            chunks = read_chunks(file.read())
+        write_chunks(self.path("other.webp"), chunks + [(b"ZORV", b"not a frame")])
+        self.assertTrue(title_picture.same_picture(self.path("small.webp"),
+                                                   self.path("other.webp")))
+
     def test_times_and_frames_count(self):
         longer = list(self.chunks)
         middle = self.frames_at[len(self.frames_at) // 2]
