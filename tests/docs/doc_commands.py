@@ -22,6 +22,9 @@ import sys
 import tempfile
 
 RUN_TIMEOUT_SECONDS = 300
+# A benchmark run here only has to work: each case runs for Google Benchmark's least time
+# rather than the half second that its figures need.
+RUN_ENVIRONMENT = dict(os.environ, BENCHMARK_MIN_TIME="0.01")
 OPERATORS = {"|", "||", "&&", ";", "&", "(", ")"}
 REDIRECTIONS = {">", ">>", "<", ">&", "&>"}
 LINK = re.compile(r"\]\(([^)\s]+)\)")
@@ -229,7 +232,7 @@ class Checker:
             try:
                 result = subprocess.run(["bash", "-e", "-o", "pipefail", "-c", block.text],
                                         cwd=root, stdin=subprocess.DEVNULL,
-                                        capture_output=True, text=True,
+                                        capture_output=True, text=True, env=RUN_ENVIRONMENT,
                                         timeout=RUN_TIMEOUT_SECONDS)
             except subprocess.TimeoutExpired:
                 self.complain(block, f"still running after {RUN_TIMEOUT_SECONDS} s")
