@@ -1,6 +1,7 @@
 #include "platform/host/chips/real_time_clock.h"
 
 #include "platform/host/chips/calendar.h"
+#include "platform/host/chips/nanoseconds.h"
 
 namespace host {
 
@@ -26,7 +27,7 @@ void RealTimeClockSet(RealTimeClock& clock, const LocalTime& time, uint64_t nowN
 
 LocalTime RealTimeClockNow(const RealTimeClock& clock, uint64_t nowNanoseconds)
 {
-    const uint64_t elapsed = (nowNanoseconds - clock.setNanoseconds) / 1'000'000'000;
+    const uint64_t elapsed = (nowNanoseconds - clock.setNanoseconds) / kNanosecondsPerSecond;
     return LocalTimeFromSeconds(clock.setSeconds + static_cast<int64_t>(elapsed));
 }
 

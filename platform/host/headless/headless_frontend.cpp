@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/host/chips/nanoseconds.h"
 #include "platform/host/headless/headless_frontend.h"
 #include "platform/host/headless/headless_script.h"
 #include "platform/host/headless/headless_video.h"
@@ -120,9 +121,8 @@ int RunHeadless(const HeadlessOptions& options, ProgramEntry entry)
         host::ScheduleAt(action.atMilliseconds * kNanosecondsPerMillisecond,
                          [action] { RunScriptAction(action); });
     // A run of a set length ends well when it is over; otherwise the script's end sets it.
-    constexpr uint64_t kNanosecondsPerSecond = 1'000'000'000;
     if (options.seconds > 0)
-        host::ScheduleAt(static_cast<uint64_t>(options.seconds) * kNanosecondsPerSecond,
+        host::ScheduleAt(static_cast<uint64_t>(options.seconds) * host::kNanosecondsPerSecond,
                          [] { host::RequestExit(0); });
     else
         host::ScheduleAt(

@@ -57,19 +57,18 @@ template <typename Stores>
 size_t RepeatInFours(const uint32_t* __restrict source, size_t count, size_t repeat,
                      uint32_t* __restrict target)
 {
-    const auto store = Stores::Put;
     size_t i = 0;
     if (repeat == 2 || repeat == 3) {
         for (; i + 4 <= count; i += 4) {
             const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
             uint32_t* at = target + i * repeat;
             if (repeat == 2) {
-                store(at, _mm_unpacklo_epi32(four, four));
-                store(at + 4, _mm_unpackhi_epi32(four, four));
+                Stores::Put(at, _mm_unpacklo_epi32(four, four));
+                Stores::Put(at + 4, _mm_unpackhi_epi32(four, four));
             } else {
-                store(at, _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 0, 0, 0)));
-                store(at + 4, _mm_shuffle_epi32(four, _MM_SHUFFLE(2, 2, 1, 1)));
-                store(at + 8, _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 3, 3, 2)));
+                Stores::Put(at, _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 0, 0, 0)));
+                Stores::Put(at + 4, _mm_shuffle_epi32(four, _MM_SHUFFLE(2, 2, 1, 1)));
+                Stores::Put(at + 8, _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 3, 3, 2)));
             }
         }
     } else if (repeat >= 4) {
@@ -78,7 +77,7 @@ size_t RepeatInFours(const uint32_t* __restrict source, size_t count, size_t rep
             uint32_t* at = target + i * repeat;
             size_t copy = 0;
             for (; copy + 4 <= repeat; copy += 4) {
-                store(at + copy, one);
+                Stores::Put(at + copy, one);
             }
             std::fill_n(at + copy, repeat - copy, source[i]);
         }

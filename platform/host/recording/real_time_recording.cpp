@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/host/chips/nanoseconds.h"
 #include "platform/host/machine/machine.h"
 #include "platform/host/output/vga_cadence.h"
 #include "platform/host/recording/recording_faults.h"
@@ -230,7 +231,7 @@ bool FinishRealTimeRecording(RealTimeRecording& recording)
     {
         std::lock_guard hold(recording.lock);
         recording.soundEnd = static_cast<uint64_t>(static_cast<unsigned __int128>(now) *
-                                                   recording.soundRate / 1'000'000'000);
+                                                   recording.soundRate / kNanosecondsPerSecond);
     }
     HandOver(recording, FramesBegunBefore(VideoFrameRate(recording.video), now), true);
     {
